@@ -38,7 +38,9 @@ public:
 
     // No index check: callers pass 0..14.
     float getRealValue(int index) const {
-        return std::atomic_ref<const float>(rows_[index].realValue).load(std::memory_order_relaxed);
+        // The audio thread reads while another thread may set: one whole 32-bit load.
+        return std::atomic_ref<float>(const_cast<float&>(rows_[index].realValue))
+            .load(std::memory_order_relaxed);
     }
     bool isReadOnly(int index) const { return rows_[index].readOnly != 0; }
     void updateRealValue(int index, float value);
