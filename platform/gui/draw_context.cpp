@@ -1,0 +1,108 @@
+#include "platform/gui/draw_context.h"
+
+#include <cmath>
+
+namespace {
+
+// Space between a cell's edge and its left- or right-aligned text.
+constexpr double kTextInset = 2.0;
+
+}  // namespace
+
+CDrawContext::CDrawContext(cairo_surface_t* target) : cr_(cairo_create(target)) {
+    cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
+    cairo_set_line_width(cr_, 1.0);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_FULL);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+    cairo_set_font_options(cr_, options);
+    cairo_font_options_destroy(options);
+    setFont(kNormalFontSmall);
+}
+
+CDrawContext::~CDrawContext() {
+    cairo_destroy(cr_);
+}
+
+bool CDrawContext::isValid() const {
+    return cairo_status(cr_) == CAIRO_STATUS_SUCCESS;
+}
+
+void CDrawContext::setFont(const CFontDesc& font) {
+    cairo_select_font_face(
+        cr_, font.name,
+        (font.style & kItalicFace) != 0 ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
+        (font.style & kBoldFace) != 0 ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr_, font.size);
+}
+
+void CDrawContext::setClipRect(const CRect& clip) {
+    resetClipRect();
+    cairo_save(cr_);
+    cairo_rectangle(cr_, clip.left, clip.top, clip.width(), clip.height());
+    cairo_clip(cr_);
+    clip_ = clip;
+    clipped_ = true;
+}
+
+void CDrawContext::resetClipRect() {
+    if (clipped_) {
+        cairo_restore(cr_);
+        clipped_ = false;
+    }
+}
+
+void CDrawContext::useColor(CColor color) {
+    cairo_set_source_rgba(cr_, color.red / 255.0, color.green / 255.0, color.blue / 255.0,
+                          color.alpha / 255.0);
+}
+
+void CDrawContext::fillRect(const CRect& rect) {
+    if (rect.isEmpty()) {
+        return;
+    }
+    useColor(fillColor_);
+    cairo_rectangle(cr_, rect.left, rect.top, rect.width(), rect.height());
+    cairo_fill(cr_);
+}
+
+void CDrawContext::drawRect(const CRect& rect) {
+    if (rect.isEmpty()) {
+        return;
+    }
+    useColor(frameColor_);
+    cairo_rectangle(cr_, rect.left + 0.5, rect.top + 0.5, rect.width() - 1.0, rect.height() - 1.0);
+    cairo_stroke(cr_);
+}
+
+double CDrawContext::getStringWidth(const char* text) {
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr_, text, &extents);
+    return extents.x_advance;
+}
+
+void CDrawContext::drawString(const char* text, const CRect& rect, CHoriTxtAlign align) {
+    if (text == nullptr || *text == 0 || rect.isEmpty()) {
+        return;
+    }
+    cairo_save(cr_);
+    cairo_rectangle(cr_, rect.left, rect.top, rect.width(), rect.height());
+    cairo_clip(cr_);
+
+    cairo_font_extents_t font;
+    cairo_font_extents(cr_, &font);
+    const double width = getStringWidth(text);
+    double x = rect.left + kTextInset;
+    if (align == kCenterText) {
+        x = rect.left + (rect.width() - width) / 2.0;
+    } else if (align == kRightText) {
+        x = rect.right - kTextInset - width;
+    }
+    const double baseline =
+        rect.top + (rect.height() - (font.ascent + font.descent)) / 2.0 + font.ascent;
+    useColor(fontColor_);
+    cairo_move_to(cr_, std::round(x), std::round(baseline));
+    cairo_show_text(cr_, text);
+    cairo_restore(cr_);
+}

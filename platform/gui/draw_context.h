@@ -1,0 +1,49 @@
+// Drawing on a cairo surface in pixel coordinates: filled and framed rectangles, text in one
+// of the toolkit's fonts, bitmaps. Every drawing call is clipped to the current clip rectangle.
+#pragma once
+
+#include <cairo.h>
+
+#include "platform/gui/font.h"
+#include "platform/gui/gui_types.h"
+
+class CBitmap;
+
+class CDrawContext {
+  public:
+    explicit CDrawContext(cairo_surface_t* target);
+    ~CDrawContext();
+
+    CDrawContext(const CDrawContext&) = delete;
+    CDrawContext& operator=(const CDrawContext&) = delete;
+
+    bool isValid() const;
+
+    void setFillColor(CColor color) { fillColor_ = color; }
+    void setFrameColor(CColor color) { frameColor_ = color; }
+    void setFontColor(CColor color) { fontColor_ = color; }
+    void setFont(const CFontDesc& font);
+
+    void setClipRect(const CRect& clip);
+    void resetClipRect();
+
+    void fillRect(const CRect& rect);
+    // A one-pixel line along the inside of rect.
+    void drawRect(const CRect& rect);
+    // One line of text, centred vertically in rect, clipped to it.
+    void drawString(const char* text, const CRect& rect, CHoriTxtAlign align);
+    // Width in pixels of text in the current font.
+    double getStringWidth(const char* text);
+
+    cairo_t* cairo() const { return cr_; }
+
+  private:
+    void useColor(CColor color);
+
+    cairo_t* cr_;
+    CColor fillColor_ = kWhiteCColor;
+    CColor frameColor_ = kBlackCColor;
+    CColor fontColor_ = kWhiteCColor;
+    CRect clip_;
+    bool clipped_ = false;
+};

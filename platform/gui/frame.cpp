@@ -1,0 +1,232 @@
+#include "platform/gui/frame.h"
+
+#include <algorithm>
+
+#include "platform/gui/draw_context.h"
+
+CFrame::CFrame(const CRect& size, void* parentWindow, orvanta::gui::FrameEditor* editor,
+               FrameSurface surface)
+    : CView(size), editor_(editor) {
+    frame_ = this;
+    if (size.isEmpty()) {
+        return;
+    }
+    image_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, size.right, size.bottom);
+    if (cairo_surface_status(image_) != CAIRO_STATUS_SUCCESS) {
+        return;
+    }
+    if (surface == FrameSurface::ChildWindow) {
+        window_ = orvanta::gui::createChildWindow(parentWindow, size.right, size.bottom);
+        if (window_ == nullptr) {
+            return;
+        }
+    }
+    valid_ = true;
+}
+
+CFrame::~CFrame() {
+    removeAll(true);
+    window_.reset();
+    if (image_ != nullptr) {
+        cairo_surface_destroy(image_);
+    }
+}
+
+bool CFrame::addView(CView* view) {
+    if (view == nullptr || std::find(views_.begin(), views_.end(), view) != views_.end()) {
+        return false;
+    }
+    views_.push_back(view);
+    view->attached(this);
+    return true;
+}
+
+bool CFrame::removeView(CView* view, bool withForget) {
+    auto it = std::find(views_.begin(), views_.end(), view);
+    if (it == views_.end()) {
+        return false;
+    }
+    views_.erase(it);
+    if (focusView_ == view) {
+        focusView_ = nullptr;
+    }
+    if (mouseView_ == view) {
+        mouseView_ = nullptr;
+    }
+    view->removed();
+    if (withForget) {
+        view->forget();
+    }
+    return true;
+}
+
+void CFrame::removeAll(bool withForget) {
+    // Last added first, so that no view outlives one added after it.
+    while (!views_.empty()) {
+        removeView(views_.back(), withForget);
+    }
+}
+
+CView* CFrame::getView(int index) const {
+    if (index < 0 || index >= getNbViews()) {
+        return nullptr;
+    }
+    return views_[static_cast<std::size_t>(index)];
+}
+
+void CFrame::idle() {
+    if (!valid_ || inIdle_) {
+        return;
+    }
+    inIdle_ = true;
+    if (window_ != nullptr) {
+        window_->dispatchEvents(*this);
+    }
+    redrawDirtyViews();
+    inIdle_ = false;
+}
+
+void CFrame::redrawDirtyViews() {
+    if (!valid_) {
+        return;
+    }
+    CDrawContext context(image_);
+    CRect changed;
+    if (!drawn_) {
+        if (!transparent_) {
+            context.setFillColor(backgroundColor_);
+            context.fillRect(size_);
+        }
+        for (CView* view : views_) {
+            view->draw(&context);
+            view->setDirty(false);
+        }
+        drawn_ = true;
+        changed = size_;
+    } else {
+        for (CView* view : views_) {
+            if (!view->isDirty()) {
+                continue;
+            }
+            const CRect area = view->getViewSize().intersected(size_);
+            context.setClipRect(area);
+            if (!transparent_) {
+                context.setFillColor(backgroundColor_);
+                context.fillRect(area);
+            }
+            view->draw(&context);
+            context.resetClipRect();
+            view->setDirty(false);
+            changed = changed.united(area);
+        }
+    }
+    cairo_surface_flush(image_);
+    show(changed);
+}
+
+void CFrame::show(const CRect& area) {
+    if (window_ != nullptr && !area.isEmpty()) {
+        window_->present(image_, area);
+    }
+}
+
+void CFrame::onExpose(const CRect& area) {
+    if (!drawn_) {
+        redrawDirtyViews();  // shows everything
+        return;
+    }
+    show(area.intersected(size_));
+}
+
+void CFrame::beginEdit(long index) {
+    if (editor_ != nullptr) {
+        editor_->beginEdit(index);
+    }
+}
+
+void CFrame::endEdit(long index) {
+    if (editor_ != nullptr) {
+        editor_->endEdit(index);
+    }
+}
+
+void CFrame::doIdleStuff() {
+    if (editor_ != nullptr) {
+        editor_->doIdleStuff();
+    }
+}
+
+CView* CFrame::viewAt(CPoint where) const {
+    // The view drawn last lies on top.
+    for (auto it = views_.rbegin(); it != views_.rend(); ++it) {
+        if ((*it)->getMouseEnabled() && (*it)->getViewSize().pointInside(where)) {
+            return *it;
+        }
+    }
+    return nullptr;
+}
+
+bool CFrame::onMouseDown(CPoint where, CButtonState buttons) {
+    if (mouseView_ != nullptr) {
+        return true;  // a press of another button during a drag belongs to the drag
+    }
+    CView* view = viewAt(where);
+    if (view == nullptr) {
+        return false;
+    }
+    view->remember();  // the view may be removed while it handles the press
+    const bool taken = view->onMouseDown(where, buttons);
+    if (taken && std::find(views_.begin(), views_.end(), view) != views_.end()) {
+        mouseView_ = view;
+    }
+    view->forget();
+    return true;
+}
+
+void CFrame::onMouseMoved(CPoint where, CButtonState buttons) {
+    if (mouseView_ != nullptr) {
+        mouseView_->onMouseMoved(where, buttons);
+    }
+}
+
+void CFrame::onMouseUp(CPoint where, CButtonState buttons) {
+    CView* view = mouseView_;
+    mouseView_ = nullptr;
+    if (view != nullptr) {
+        view->onMouseUp(where, buttons);
+    }
+}
+
+bool CFrame::onWheel(CPoint where, float distance, CButtonState buttons) {
+    CView* view = viewAt(where);
+    return view != nullptr && view->onWheel(where, distance, buttons);
+}
+
+bool CFrame::onKeyDown(const VstKeyCode& key) {
+    return focusView_ != nullptr && focusView_->getMouseEnabled() && focusView_->onKeyDown(key);
+}
+
+bool CFrame::onKeyUp(const VstKeyCode& key) {
+    return focusView_ != nullptr && focusView_->getMouseEnabled() && focusView_->onKeyUp(key);
+}
+
+CColor CFrame::getPixel(CCoord x, CCoord y) const {
+    if (image_ == nullptr || x < 0 || y < 0 || x >= cairo_image_surface_get_width(image_) ||
+        y >= cairo_image_surface_get_height(image_)) {
+        return kBlackCColor;
+    }
+    const unsigned char* data = cairo_image_surface_get_data(image_);
+    const int stride = cairo_image_surface_get_stride(image_);
+    const std::uint32_t p =
+        reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(y) * stride)[x];
+    return {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
+            static_cast<std::uint8_t>(p), 255};
+}
+
+bool CFrame::saveAsPng(const char* path) const {
+    return image_ != nullptr && cairo_surface_write_to_png(image_, path) == CAIRO_STATUS_SUCCESS;
+}
+
+void* CFrame::getNativeWindow() const {
+    return window_ != nullptr ? window_->nativeHandle() : nullptr;
+}

@@ -1,0 +1,83 @@
+// The top view of an editor window. It owns its views (one reference each), draws them in the
+// order they were added, and on idle handles the window's pending input and redraws the views
+// that changed. It draws into an image of its own size, which a child window of the host shows;
+// an offscreen frame keeps only the image (for tests and pictures).
+#pragma once
+
+#include <cairo.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/gui/frame_editor.h"
+#include "platform/gui/platform_window.h"
+#include "platform/gui/view.h"
+
+enum class FrameSurface { ChildWindow, Offscreen };
+
+class CFrame : public CView, private orvanta::gui::WindowEventSink {
+  public:
+    // size: the window rectangle (left and top 0). parentWindow is the host's window handle,
+    // unused offscreen; editor may be null.
+    CFrame(const CRect& size, void* parentWindow, orvanta::gui::FrameEditor* editor,
+           FrameSurface surface = FrameSurface::ChildWindow);
+    ~CFrame() override;
+
+    // False when the image or the window could not be built; such a frame shows nothing.
+    bool isValid() const { return valid_; }
+
+    void setTransparency(bool transparent) { transparent_ = transparent; }
+    void setBackgroundColor(CColor color) { backgroundColor_ = color; }
+    CColor getBackgroundColor() const { return backgroundColor_; }
+
+    // The frame takes one reference of view (the caller's reference passes to the frame).
+    bool addView(CView* view);
+    bool removeView(CView* view, bool withForget = true);
+    void removeAll(bool withForget = true);
+    int getNbViews() const { return static_cast<int>(views_.size()); }
+    CView* getView(int index) const;
+
+    // Handles pending window input, then redraws what changed.
+    void idle();
+    // Draws every dirty view (everything on the first call) and shows the result.
+    void redrawDirtyViews();
+
+    void setFocusView(CView* view) { focusView_ = view; }
+    CView* getFocusView() const { return focusView_; }
+
+    orvanta::gui::FrameEditor* getEditor() const { return editor_; }
+    void beginEdit(long index);
+    void endEdit(long index);
+    void doIdleStuff();
+
+    // Input in window coordinates, as the window delivers it.
+    bool onMouseDown(CPoint where, CButtonState buttons) override;
+    void onMouseMoved(CPoint where, CButtonState buttons) override;
+    void onMouseUp(CPoint where, CButtonState buttons) override;
+    bool onWheel(CPoint where, float distance, CButtonState buttons) override;
+    bool onKeyDown(const VstKeyCode& key) override;
+    bool onKeyUp(const VstKeyCode& key) override;
+
+    // The frame's image as last drawn.
+    cairo_surface_t* getImage() const { return image_; }
+    CColor getPixel(CCoord x, CCoord y) const;
+    bool saveAsPng(const char* path) const;
+    void* getNativeWindow() const;
+
+  private:
+    void onExpose(const CRect& area) override;
+    CView* viewAt(CPoint where) const;
+    void show(const CRect& area);
+
+    orvanta::gui::FrameEditor* editor_;
+    std::unique_ptr<orvanta::gui::PlatformWindow> window_;
+    cairo_surface_t* image_ = nullptr;
+    std::vector<CView*> views_;
+    CView* focusView_ = nullptr;
+    CView* mouseView_ = nullptr;  // the view that took the current button press
+    CColor backgroundColor_ = kBlackCColor;
+    bool transparent_ = false;
+    bool valid_ = false;
+    bool drawn_ = false;
+    bool inIdle_ = false;
+};

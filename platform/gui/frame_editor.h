@@ -1,0 +1,17 @@
+// What a frame asks of the editor that owns it: the edit gestures of its controls and the
+// idle work during a drag.
+#pragma once
+
+namespace orvanta::gui {
+
+class FrameEditor {
+  public:
+    virtual void beginEdit(long index) = 0;
+    virtual void endEdit(long index) = 0;
+    virtual void doIdleStuff() = 0;
+
+  protected:
+    ~FrameEditor() = default;
+};
+
+}  // namespace orvanta::gui

@@ -1,0 +1,44 @@
+// The seam between a frame and the window system. A platform window shows the frame's image
+// inside a host window and turns the window system's input into calls on an event sink. The
+// frame itself draws only into its image, so an offscreen frame needs no platform window.
+#pragma once
+
+#include <cairo.h>
+
+#include <memory>
+
+#include "platform/gui/gui_types.h"
+
+namespace orvanta::gui {
+
+class WindowEventSink {
+  public:
+    virtual void onExpose(const CRect& area) = 0;
+    virtual bool onMouseDown(CPoint where, CButtonState buttons) = 0;
+    virtual void onMouseMoved(CPoint where, CButtonState buttons) = 0;
+    virtual void onMouseUp(CPoint where, CButtonState buttons) = 0;
+    virtual bool onWheel(CPoint where, float distance, CButtonState buttons) = 0;
+    virtual bool onKeyDown(const VstKeyCode& key) = 0;
+    virtual bool onKeyUp(const VstKeyCode& key) = 0;
+
+  protected:
+    ~WindowEventSink() = default;
+};
+
+class PlatformWindow {
+  public:
+    virtual ~PlatformWindow() = default;
+
+    // Copies the given area of image (the frame's image, the window's size) to the screen.
+    virtual void present(cairo_surface_t* image, const CRect& area) = 0;
+    // Hands every pending window event to sink; returns when none is left.
+    virtual void dispatchEvents(WindowEventSink& sink) = 0;
+    // The window system's handle of the window (an X11 Window id, an HWND).
+    virtual void* nativeHandle() const = 0;
+};
+
+// A child window of parentWindow (the host's window handle) with the given size; null when
+// the window system cannot be reached or refuses the window.
+std::unique_ptr<PlatformWindow> createChildWindow(void* parentWindow, CCoord width, CCoord height);
+
+}  // namespace orvanta::gui

@@ -1,0 +1,23 @@
+// Toolkit objects shared between owners: remember() adds a reference, forget() drops one and
+// deletes the object when none is left. An object starts with one reference.
+#pragma once
+
+class CBaseObject {
+  public:
+    CBaseObject() = default;
+    virtual ~CBaseObject() = default;
+
+    CBaseObject(const CBaseObject&) = delete;
+    CBaseObject& operator=(const CBaseObject&) = delete;
+
+    void remember() { ++references_; }
+    void forget() {
+        if (--references_ == 0) {
+            delete this;
+        }
+    }
+    int getNbReference() const { return references_; }
+
+  private:
+    int references_ = 1;
+};

@@ -1,0 +1,34 @@
+#include "platform/gui/view.h"
+
+bool CView::onMouseDown(CPoint where, CButtonState buttons) {
+    (void)where;
+    (void)buttons;
+    return false;
+}
+
+void CView::onMouseMoved(CPoint where, CButtonState buttons) {
+    (void)where;
+    (void)buttons;
+}
+
+void CView::onMouseUp(CPoint where, CButtonState buttons) {
+    (void)where;
+    (void)buttons;
+}
+
+bool CView::onWheel(CPoint where, float distance, CButtonState buttons) {
+    (void)where;
+    (void)distance;
+    (void)buttons;
+    return false;
+}
+
+bool CView::onKeyDown(const VstKeyCode& key) {
+    (void)key;
+    return false;
+}
+
+bool CView::onKeyUp(const VstKeyCode& key) {
+    (void)key;
+    return false;
+}

@@ -1,0 +1,272 @@
+// The X11 platform window: a child of the host's window on a display connection of its own,
+// whose events are read when the frame idles.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+#include <cairo-xlib.h>
+
+#include <cstdint>
+
+#include "platform/gui/platform_window.h"
+#include "platform/gui/x11_error_trap.h"
+#include "platform/vst/vst_abi.h"
+
+namespace orvanta::gui {
+namespace {
+
+constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                            KeyPressMask | KeyReleaseMask | StructureNotifyMask;
+
+CButtonState modifierButtons(unsigned int state) {
+    CButtonState buttons = 0;
+    if ((state & ShiftMask) != 0) {
+        buttons |= kShift;
+    }
+    if ((state & ControlMask) != 0) {
+        buttons |= kControl;
+    }
+    if ((state & Mod1Mask) != 0) {
+        buttons |= kAlt;
+    }
+    return buttons;
+}
+
+CButtonState heldButtons(unsigned int state) {
+    CButtonState buttons = modifierButtons(state);
+    if ((state & Button1Mask) != 0) {
+        buttons |= kLButton;
+    }
+    if ((state & Button2Mask) != 0) {
+        buttons |= kMButton;
+    }
+    if ((state & Button3Mask) != 0) {
+        buttons |= kRButton;
+    }
+    return buttons;
+}
+
+CButtonState pressedButton(unsigned int button) {
+    switch (button) {
+        case Button1:
+            return kLButton;
+        case Button2:
+            return kMButton;
+        case Button3:
+            return kRButton;
+        default:
+            return 0;
+    }
+}
+
+VstInt32 virtualKey(KeySym sym) {
+    switch (sym) {
+        case XK_BackSpace:
+            return VKEY_BACK;
+        case XK_Tab:
+            return VKEY_TAB;
+        case XK_Return:
+            return VKEY_RETURN;
+        case XK_Escape:
+            return VKEY_ESCAPE;
+        case XK_space:
+            return VKEY_SPACE;
+        case XK_End:
+            return VKEY_END;
+        case XK_Home:
+            return VKEY_HOME;
+        case XK_Left:
+        case XK_KP_Left:
+            return VKEY_LEFT;
+        case XK_Up:
+        case XK_KP_Up:
+            return VKEY_UP;
+        case XK_Right:
+        case XK_KP_Right:
+            return VKEY_RIGHT;
+        case XK_Down:
+        case XK_KP_Down:
+            return VKEY_DOWN;
+        case XK_Page_Up:
+            return VKEY_PAGEUP;
+        case XK_Page_Down:
+            return VKEY_PAGEDOWN;
+        case XK_Shift_L:
+        case XK_Shift_R:
+            return VKEY_SHIFT;
+        case XK_Control_L:
+        case XK_Control_R:
+            return VKEY_CONTROL;
+        case XK_Alt_L:
+        case XK_Alt_R:
+            return VKEY_ALT;
+        default:
+            return 0;
+    }
+}
+
+VstKeyCode keyCode(XKeyEvent& event) {
+    char text[8] = {};
+    KeySym sym = NoSymbol;
+    const int length = XLookupString(&event, text, sizeof(text) - 1, &sym, nullptr);
+    VstKeyCode key;
+    key.virt = virtualKey(sym);
+    if (key.virt == 0 && length == 1) {
+        key.character = static_cast<unsigned char>(text[0]);
+    }
+    if ((event.state & ShiftMask) != 0) {
+        key.modifier |= MODIFIER_SHIFT;
+    }
+    if ((event.state & ControlMask) != 0) {
+        key.modifier |= MODIFIER_CONTROL;
+    }
+    if ((event.state & Mod1Mask) != 0) {
+        key.modifier |= MODIFIER_ALTERNATE;
+    }
+    return key;
+}
+
+class X11ChildWindow final : public PlatformWindow {
+  public:
+    X11ChildWindow(Display* display, Window window, cairo_surface_t* surface)
+        : display_(display), window_(window), surface_(surface) {}
+
+    ~X11ChildWindow() override {
+        cairo_surface_destroy(surface_);
+        if (!destroyed_) {
+            ErrorTrap trap(display_);
+            XDestroyWindow(display_, window_);
+        }
+        XCloseDisplay(display_);
+    }
+
+    void present(cairo_surface_t* image, const CRect& area) override {
+        if (destroyed_) {
+            return;
+        }
+        ErrorTrap trap(display_);
+        cairo_t* cr = cairo_create(surface_);
+        cairo_set_source_surface(cr, image, 0, 0);
+        cairo_rectangle(cr, area.left, area.top, area.width(), area.height());
+        cairo_fill(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(surface_);
+    }
+
+    void dispatchEvents(WindowEventSink& sink) override {
+        ErrorTrap trap(display_);
+        CRect exposed;
+        while (!destroyed_ && XPending(display_) > 0) {
+            XEvent event;
+            XNextEvent(display_, &event);
+            handle(event, sink, exposed);
+        }
+        if (!destroyed_ && !exposed.isEmpty()) {
+            sink.onExpose(exposed);
+        }
+    }
+
+    void* nativeHandle() const override {
+        return reinterpret_cast<void*>(static_cast<std::uintptr_t>(window_));
+    }
+
+  private:
+    void handle(XEvent& event, WindowEventSink& sink, CRect& exposed) {
+        switch (event.type) {
+            case Expose: {
+                const XExposeEvent& e = event.xexpose;
+                exposed = exposed.united(CRect(e.x, e.y, e.x + e.width, e.y + e.height));
+                break;
+            }
+            case ButtonPress: {
+                const XButtonEvent& e = event.xbutton;
+                const CPoint where(e.x, e.y);
+                const CButtonState modifiers = modifierButtons(e.state);
+                if (e.button == Button4 || e.button == Button5) {
+                    sink.onWheel(where, e.button == Button4 ? 1.0f : -1.0f, modifiers);
+                } else if (const CButtonState button = pressedButton(e.button); button != 0) {
+                    // Clicking the window gives it the keyboard, as users expect of a window.
+                    XSetInputFocus(display_, window_, RevertToParent, e.time);
+                    sink.onMouseDown(where, button | modifiers);
+                }
+                break;
+            }
+            case ButtonRelease: {
+                const XButtonEvent& e = event.xbutton;
+                if (const CButtonState button = pressedButton(e.button); button != 0) {
+                    sink.onMouseUp(CPoint(e.x, e.y), button | modifierButtons(e.state));
+                }
+                break;
+            }
+            case MotionNotify: {
+                const XMotionEvent& e = event.xmotion;
+                sink.onMouseMoved(CPoint(e.x, e.y), heldButtons(e.state));
+                break;
+            }
+            case KeyPress:
+                sink.onKeyDown(keyCode(event.xkey));
+                break;
+            case KeyRelease:
+                sink.onKeyUp(keyCode(event.xkey));
+                break;
+            case DestroyNotify:
+                // The host destroyed its window, and ours with it.
+                if (event.xdestroywindow.window == window_) {
+                    destroyed_ = true;
+                }
+                break;
+            default:
+                break;
+        }
+    }
+
+    Display* display_;
+    Window window_;
+    cairo_surface_t* surface_;
+    bool destroyed_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<PlatformWindow> createChildWindow(void* parentWindow, CCoord width, CCoord height) {
+    if (parentWindow == nullptr || width <= 0 || height <= 0) {
+        return nullptr;
+    }
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        return nullptr;
+    }
+    const auto parent = static_cast<Window>(reinterpret_cast<std::uintptr_t>(parentWindow));
+    const int screen = DefaultScreen(display);
+    Visual* visual = DefaultVisual(display, screen);
+    Window window = 0;
+    bool failed = false;
+    {
+        ErrorTrap trap(display);
+        XSetWindowAttributes attributes{};
+        attributes.background_pixel = BlackPixel(display, screen);
+        attributes.border_pixel = 0;
+        attributes.colormap = DefaultColormap(display, screen);
+        attributes.event_mask = kEventMask;
+        window = XCreateWindow(display, parent, 0, 0, static_cast<unsigned>(width),
+                               static_cast<unsigned>(height), 0, DefaultDepth(display, screen),
+                               InputOutput, visual,
+                               CWBackPixel | CWBorderPixel | CWColormap | CWEventMask, &attributes);
+        XMapWindow(display, window);
+        failed = trap.failed();
+    }
+    cairo_surface_t* surface = nullptr;
+    if (!failed) {
+        surface = cairo_xlib_surface_create(display, window, visual, width, height);
+        failed = cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS;
+    }
+    if (failed) {
+        if (surface != nullptr) {
+            cairo_surface_destroy(surface);
+        }
+        XCloseDisplay(display);  // also frees whatever the server made of our requests
+        return nullptr;
+    }
+    return std::make_unique<X11ChildWindow>(display, window, surface);
+}
+
+}  // namespace orvanta::gui
