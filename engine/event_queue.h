@@ -1,0 +1,47 @@
+// The MIDI messages of the coming block, each with the frame at which it takes effect. A fixed
+// array owned by the engine: filling it never allocates.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace orvanta {
+
+struct MidiMessage {
+    std::uint8_t status;  // with the channel bits
+    std::uint8_t data1;
+    std::uint8_t data2;
+};
+
+struct QueuedEvent {
+    std::int32_t frame;  // 0 or more, never below the frame of the event before it
+    MidiMessage message;
+};
+
+class EventQueue {
+  public:
+    static constexpr int kCapacity = 1024;
+
+    // False when the queue is full; the event is then not stored.
+    bool push(std::int32_t deltaFrames, MidiMessage message) {
+        if (size_ == kCapacity) {
+            return false;
+        }
+        std::int32_t frame = deltaFrames < 0 ? 0 : deltaFrames;
+        if (size_ > 0 && frame < events_[size_ - 1].frame) {
+            frame = events_[size_ - 1].frame;
+        }
+        events_[size_++] = QueuedEvent{frame, message};
+        return true;
+    }
+
+    int size() const { return size_; }
+    const QueuedEvent& operator[](int i) const { return events_[i]; }
+    void clear() { size_ = 0; }
+
+  private:
+    std::array<QueuedEvent, kCapacity> events_{};
+    int size_ = 0;
+};
+
+}  // namespace orvanta

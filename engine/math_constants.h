@@ -1,0 +1,9 @@
+// The engine's single-precision pi; 2 pi is formed as pi x 2.
+#pragma once
+
+namespace orvanta {
+
+constexpr float kPi = 3.14159274f;
+constexpr float kTwoPi = kPi * 2.0f;
+
+}  // namespace orvanta

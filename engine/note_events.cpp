@@ -1,0 +1,160 @@
+// Note events of the engine: queueing the block's MIDI, claiming and releasing voice slots, and
+// turning the envelope parameters into frame counts, steps and rates.
+#include <cmath>
+
+#include "engine/envelope.h"
+#include "engine/param_indexes.h"
+#include "engine/synth_engine.h"
+
+namespace orvanta {
+
+namespace {
+
+constexpr std::uint8_t kNoteOff = 0x80;
+constexpr std::uint8_t kNoteOn = 0x90;
+constexpr std::uint8_t kControlChange = 0xB0;
+constexpr std::uint8_t kAllSoundOff = 120;
+constexpr std::uint8_t kAllNotesOff = 123;
+
+}  // namespace
+
+void SynthEngine::processEvents(const VstEvents* events) {
+    if (events == nullptr) {
+        return;
+    }
+    for (int i = 0; i < events->numEvents; ++i) {
+        const VstEvent* event = events->events[i];
+        if (event == nullptr || event->type != kVstMidiType) {
+            continue;
+        }
+        const auto* midi = reinterpret_cast<const VstMidiEvent*>(event);
+        const MidiMessage message{static_cast<std::uint8_t>(midi->midiData[0]),
+                                  static_cast<std::uint8_t>(midi->midiData[1] & 0x7F),
+                                  static_cast<std::uint8_t>(midi->midiData[2] & 0x7F)};
+        if (!queue_.push(midi->deltaFrames, message)) {
+            applyMessage(message);
+        }
+    }
+}
+
+void SynthEngine::applyMessage(MidiMessage message) {
+    switch (message.status & 0xF0) {
+        case kNoteOff:
+            noteOff(message.data1);
+            break;
+        case kNoteOn:
+            // Velocity 0 is a note-off, as keyboards and MIDI files send it.
+            if (message.data2 == 0) {
+                noteOff(message.data1);
+            } else {
+                noteOn(message.data1, message.data2);
+            }
+            break;
+        case kControlChange:
+            if (message.data1 == kAllNotesOff) {
+                releaseAllHeld();
+            } else if (message.data1 == kAllSoundOff) {
+                silenceAll();
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void SynthEngine::noteOn(int note, int velocity) {
+    int slot = 0;
+    while (slot < kNumVoices && voices_[slot].status == kVoiceHeld) {
+        ++slot;
+    }
+    if (slot == kNumVoices) {
+        return;  // every slot is held: the note is dropped
+    }
+    const float fs = engineSampleRate_;
+    VoiceState& v = voices_[slot];
+    v.status = kVoiceHeld;
+    v.note = static_cast<float>(note);
+    v.frequency = 440.0f * std::pow(2.0f, (v.note - 69.0f) / 12.0f);
+
+    const float velocityScale = static_cast<float>(velocity) * kOneOver127;
+
+    v.ampAttackLeft = frameCount(params_.getRealValue(param::kAttack), kAttackDecayAddend, fs);
+    v.ampAttackStep = 1.0f / v.ampAttackLeft;
+    v.ampDecayLeft = frameCount(params_.getRealValue(param::kDecay), kAttackDecayAddend, fs);
+    const float ampSustainLevel = velocityScale * params_.getRealValue(param::kSustain);
+    v.ampDecayStep = (ampSustainLevel - 1.0f) / v.ampDecayLeft;
+
+    v.filterAttackLeft =
+        frameCount(params_.getRealValue(param::kFilterAttack), kAttackDecayAddend, fs);
+    v.filterAttackStep = 1.0f / v.filterAttackLeft;
+    v.filterDecayLeft =
+        frameCount(params_.getRealValue(param::kFilterDecay), kAttackDecayAddend, fs);
+    const float filterSustainLevel = velocityScale * params_.getRealValue(param::kFilterSustain);
+    v.filterDecayStep = (filterSustainLevel - 1.0f) / v.filterDecayLeft;
+
+    // The amplitude envelope rises from wherever the slot's last release left it.
+    v.filterLevel = 0.0f;
+}
+
+void SynthEngine::noteOff(int note) {
+    // A held slot of the note goes first, so a note played twice is released by two note-offs.
+    int match = -1;
+    for (int slot = 0; slot < kNumVoices; ++slot) {
+        if (voices_[slot].note != static_cast<float>(note)) {
+            continue;
+        }
+        if (voices_[slot].status == kVoiceHeld) {
+            match = slot;
+            break;
+        }
+        if (match < 0) {
+            match = slot;
+        }
+    }
+    if (match >= 0) {
+        releaseSlot(match);
+    }
+}
+
+void SynthEngine::releaseSlot(int slot) {
+    const float fs = engineSampleRate_;
+    VoiceState& v = voices_[slot];
+    v.status = kVoiceReleased;
+    const float ampFrames = frameCount(params_.getRealValue(param::kRelease), kReleaseAddend, fs);
+    const float filterFrames =
+        frameCount(params_.getRealValue(param::kFilterRelease), kReleaseAddend, fs);
+    if constexpr (kSynthVariant == SynthVariant::Subtractive) {
+        // Measured from the sustain parameters, not from the levels reached.
+        v.ampReleaseRate = releaseRate(params_.getRealValue(param::kSustain), ampFrames);
+        v.filterReleaseRate =
+            releaseRate(params_.getRealValue(param::kFilterSustain), filterFrames);
+    } else {
+        // Each envelope releases from wherever it stands.
+        v.ampReleaseRate = releaseRate(v.ampLevel, ampFrames);
+        v.filterReleaseRate = releaseRate(v.filterLevel, filterFrames);
+    }
+}
+
+void SynthEngine::releaseAllHeld() {
+    for (int slot = 0; slot < kNumVoices; ++slot) {
+        if (voices_[slot].status == kVoiceHeld) {
+            releaseSlot(slot);
+        }
+    }
+}
+
+void SynthEngine::silenceAll() {
+    for (VoiceState& v : voices_) {
+        if (v.status == kVoiceHeld) {
+            v.status = kVoiceReleased;
+        }
+        v.output = 0.0f;
+        v.ampLevel = 0.0f;
+        v.filterLevel = 0.0f;
+        v.ampReleaseRate = 0.0f;
+        v.filterReleaseRate = 0.0f;
+    }
+    filter_ = {};
+}
+
+}  // namespace orvanta

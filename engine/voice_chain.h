@@ -1,0 +1,122 @@
+// One frame of one voice: oscillator, tremolo (Subtractive), filter envelope and the shared
+// low-pass, amplitude envelope. The pieces are kept apart so that other render loops can be
+// built from the same steps.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/envelope.h"
+#include "engine/oscillator_phase.h"
+#include "engine/param_indexes.h"
+#include "engine/shared_lowpass.h"
+#include "engine/voice_state.h"
+#include "params/param_table.h"
+#include "params/synth_variant.h"
+
+namespace orvanta {
+
+// What every voice of a frame reads: the time and the parameters of the frame loop.
+struct FrameInputs {
+    double time;  // seconds since the engine was reset
+    float sampleRate;
+    float volume;
+    float filterBypass;
+    float filterQuality;
+    // Subtractive
+    float noise;
+    float tremolo;
+    float vcfLfo;
+    float lfo;  // sin(2 pi LFOfreq t), the same for every voice of the frame
+    // Additive
+    float harmonicAmp[4];
+};
+
+inline FrameInputs readFrameInputs(const ParamTable& params, std::int64_t sampleCounter,
+                                   float sampleRate) {
+    FrameInputs in{};
+    in.time = static_cast<double>(sampleCounter) / static_cast<double>(sampleRate);
+    in.sampleRate = sampleRate;
+    in.volume = params.getRealValue(param::kVolume);
+    in.filterBypass = params.getRealValue(param::kFilterBypass);
+    in.filterQuality = params.getRealValue(param::kFilterQuality);
+    if constexpr (kSynthVariant == SynthVariant::Subtractive) {
+        in.noise = params.getRealValue(param::kNoise);
+        in.tremolo = params.getRealValue(param::kTremolo);
+        in.vcfLfo = params.getRealValue(param::kVcfLfo);
+        if (in.tremolo != 0.0f || (in.vcfLfo != 0.0f && in.filterBypass == 0.0f)) {
+            const double lfoFrequency = params.getRealValue(param::kLfoFreq);
+            in.lfo = sineOfCycles(lfoFrequency * in.time);
+        }
+    } else {
+        in.harmonicAmp[0] = params.getRealValue(param::kAmp1);
+        in.harmonicAmp[1] = params.getRealValue(param::kAmp2);
+        in.harmonicAmp[2] = params.getRealValue(param::kAmp3);
+        in.harmonicAmp[3] = params.getRealValue(param::kAmp4);
+    }
+    return in;
+}
+
+// The voice's raw sample of the frame.
+inline float oscillatorSample(const VoiceState& v, const FrameInputs& in) {
+    const double cycles = static_cast<double>(v.frequency) * in.time;
+    if constexpr (kSynthVariant == SynthVariant::Subtractive) {
+        const float tone = sineOfCycles(cycles);
+        if (in.noise == 0.0f) {
+            return tone;
+        }
+        // The note's phase scaled by a sine of itself: broadband once t has grown.
+        return sineOfCycles(static_cast<double>(tone) * cycles);
+    } else {
+        float sum = 0.0f;
+        for (int h = 0; h < 4; ++h) {
+            sum += in.harmonicAmp[h] * sineOfCycles(cycles * (h + 1));
+        }
+        return sum / 4.0f;
+    }
+}
+
+inline float filterCutoff(const VoiceState& v, const FrameInputs& in) {
+    if constexpr (kSynthVariant == SynthVariant::Subtractive) {
+        if (in.vcfLfo != 0.0f) {
+            return v.frequency + v.filterLevel * in.lfo;
+        }
+        return v.frequency + v.frequency * v.filterLevel;
+    } else {
+        return v.frequency + (v.filterLevel / 10.0f) * v.frequency;
+    }
+}
+
+// True when the voice would add exactly nothing this frame and change no state but `output`.
+inline bool voiceIsSilent(const VoiceState& v, const FrameInputs& in) {
+    if (!envelopeIsSilent(v.status, v.ampLevel, v.ampAttackLeft, v.ampDecayLeft)) {
+        return false;
+    }
+    if (in.filterBypass != 0.0f) {
+        return true;
+    }
+    return v.filterLevel <= 0.0f &&
+           (v.status != kVoiceHeld || (v.filterAttackLeft <= 0.0f && v.filterDecayLeft <= 0.0f));
+}
+
+// Runs the voice chain for one frame and returns the voice's share of the mix before Vol.
+inline float renderVoice(VoiceState& v, const FrameInputs& in, LowpassState& filter) {
+    v.output = oscillatorSample(v, in);
+    if constexpr (kSynthVariant == SynthVariant::Subtractive) {
+        if (in.tremolo != 0.0f) {
+            v.output = in.lfo * v.output;
+        }
+    }
+    if (in.filterBypass == 0.0f) {
+        stepEnvelope(v.status, v.filterLevel, v.filterAttackLeft, v.filterAttackStep,
+                     v.filterDecayLeft, v.filterDecayStep, v.filterReleaseRate);
+        if (v.filterLevel > 0.0f) {
+            v.output =
+                lowpassStep(filter, v.output, filterCutoff(v, in), in.filterQuality, in.sampleRate);
+        }
+    }
+    stepEnvelope(v.status, v.ampLevel, v.ampAttackLeft, v.ampAttackStep, v.ampDecayLeft,
+                 v.ampDecayStep, v.ampReleaseRate);
+    return v.ampLevel * v.output;
+}
+
+}  // namespace orvanta
