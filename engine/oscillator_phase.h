@@ -4,14 +4,16 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
 
 #include "engine/math_constants.h"
 
 namespace orvanta {
 
-// sin(2 pi x) for a cycle count x of any size.
+// sin(2 pi x) for a cycle count x of any size. Dropping the whole cycles by truncation leaves a
+// fraction in (-1, 1), which gives the same sine as the fraction in [0, 1) and costs no libm call.
 inline float sineOfCycles(double cycles) {
-    const double fraction = cycles - std::floor(cycles);
+    const double fraction = cycles - static_cast<double>(static_cast<std::int64_t>(cycles));
     return std::sin(kTwoPi * static_cast<float>(fraction));
 }
 

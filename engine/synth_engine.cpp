@@ -45,11 +45,17 @@ void SynthEngine::processReplacing(float** outputs, VstInt32 sampleFrames) {
 
 void SynthEngine::renderFrames(float* left, float* right, int begin, int end) {
     for (int frame = begin; frame < end; ++frame) {
-        const FrameInputs in = readFrameInputs(params_, sampleCounter_, engineSampleRate_);
+        FrameInputs in = readFrameInputs(params_, sampleCounter_, engineSampleRate_);
+        bool lfoReady = false;
         float mix = 0.0f;
         for (VoiceState& v : voices_) {
+            // Skipping a silent voice gives exactly the mix that rendering it would.
             if (voiceIsSilent(v, in)) {
                 continue;
+            }
+            if (!lfoReady) {
+                computeLfo(in);
+                lfoReady = true;
             }
             mix += in.volume * renderVoice(v, in, filter_);
         }

@@ -26,7 +26,8 @@ struct FrameInputs {
     float noise;
     float tremolo;
     float vcfLfo;
-    float lfo;  // sin(2 pi LFOfreq t), the same for every voice of the frame
+    float lfoFrequency;
+    float lfo;  // sin(2 pi LFOfreq t), the same for every voice; set by computeLfo
     // Additive
     float harmonicAmp[4];
 };
@@ -43,10 +44,7 @@ inline FrameInputs readFrameInputs(const ParamTable& params, std::int64_t sample
         in.noise = params.getRealValue(param::kNoise);
         in.tremolo = params.getRealValue(param::kTremolo);
         in.vcfLfo = params.getRealValue(param::kVcfLfo);
-        if (in.tremolo != 0.0f || (in.vcfLfo != 0.0f && in.filterBypass == 0.0f)) {
-            const double lfoFrequency = params.getRealValue(param::kLfoFreq);
-            in.lfo = sineOfCycles(lfoFrequency * in.time);
-        }
+        in.lfoFrequency = params.getRealValue(param::kLfoFreq);
     } else {
         in.harmonicAmp[0] = params.getRealValue(param::kAmp1);
         in.harmonicAmp[1] = params.getRealValue(param::kAmp2);
@@ -54,6 +52,15 @@ inline FrameInputs readFrameInputs(const ParamTable& params, std::int64_t sample
         in.harmonicAmp[3] = params.getRealValue(param::kAmp4);
     }
     return in;
+}
+
+// Only the voices that sound need the LFO, so an idle frame does not pay for its sine.
+inline void computeLfo(FrameInputs& in) {
+    if constexpr (kSynthVariant == SynthVariant::Subtractive) {
+        if (in.tremolo != 0.0f || (in.vcfLfo != 0.0f && in.filterBypass == 0.0f)) {
+            in.lfo = sineOfCycles(static_cast<double>(in.lfoFrequency) * in.time);
+        }
+    }
 }
 
 // The voice's raw sample of the frame.

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "engine/param_indexes.h"
 #include "params/synth_variant.h"
@@ -69,8 +68,7 @@ Stereo EngineRig::renderStereo(int frames, int blockSize) {
 
 std::vector<float> EngineRig::render(int frames, int blockSize) {
     Stereo out = renderStereo(frames, blockSize);
-    EXPECT_EQ(0, std::memcmp(out.left.data(), out.right.data(), frames * sizeof(float)))
-        << "the two outputs differ";
+    EXPECT_TRUE(out.left == out.right) << "the two outputs differ";
     return out.left;
 }
 

@@ -1,0 +1,88 @@
+// Renders 10 s of audio per iteration in blocks of 64 or 512 frames at 44.1 kHz: an idle engine,
+// one held note and ten held notes, with every sound feature of the instrument switched on.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "engine/param_indexes.h"
+#include "engine/synth_engine.h"
+#include "params/param_table.h"
+#include "params/synth_variant.h"
+#include "platform/vst/vst_abi.h"
+
+namespace orvanta {
+namespace {
+
+constexpr float kSampleRate = 44100.0f;
+constexpr int kFramesPerIteration = 10 * 44100;
+
+void setReal(ParamTable& params, int index, float value) {
+    const ParamDesc& row = params.row(index);
+    params.updateRealValue(index, (value - row.minValue) / (row.maxValue - row.minValue));
+}
+
+void useEveryFeature(ParamTable& params) {
+    if constexpr (kSynthVariant == SynthVariant::Subtractive) {
+        setReal(params, param::kNoise, 1);
+        setReal(params, param::kTremolo, 1);
+        setReal(params, param::kVcfLfo, 1);
+    }
+    setReal(params, param::kFilterBypass, 0);
+}
+
+void playNotes(SynthEngine& engine, int count) {
+    std::array<VstMidiEvent, kNumVoices> notes{};
+    std::vector<std::uint64_t> storage(2 + kNumVoices);
+    auto* list = reinterpret_cast<VstEvents*>(storage.data());
+    list->numEvents = count;
+    for (int i = 0; i < count; ++i) {
+        notes[i].type = kVstMidiType;
+        notes[i].byteSize = sizeof(VstMidiEvent) - 8;
+        notes[i].midiData[0] = static_cast<char>(0x90);
+        notes[i].midiData[1] = static_cast<char>(48 + 3 * i);
+        notes[i].midiData[2] = 100;
+        list->events[i] = reinterpret_cast<VstEvent*>(&notes[i]);
+    }
+    engine.processEvents(list);
+}
+
+void renderTenSeconds(benchmark::State& state, int notes) {
+    const int blockSize = static_cast<int>(state.range(0));
+    ParamTable params;
+    useEveryFeature(params);
+    SynthEngine engine(params);
+    engine.resetEngine(kSampleRate);
+    playNotes(engine, notes);
+    std::vector<float> left(blockSize), right(blockSize);
+    float* outputs[2] = {left.data(), right.data()};
+    for (auto _ : state) {
+        for (int done = 0; done < kFramesPerIteration; done += blockSize) {
+            engine.processReplacing(outputs, blockSize);
+        }
+        benchmark::DoNotOptimize(left.data());
+        benchmark::ClobberMemory();
+    }
+    const double frames = static_cast<double>(state.iterations()) * kFramesPerIteration;
+    state.counters["frames_per_s"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
+    state.counters["x_realtime"] =
+        benchmark::Counter(frames / kSampleRate, benchmark::Counter::kIsRate);
+}
+
+void Idle(benchmark::State& state) {
+    renderTenSeconds(state, 0);
+}
+void OneHeldNote(benchmark::State& state) {
+    renderTenSeconds(state, 1);
+}
+void TenHeldNotes(benchmark::State& state) {
+    renderTenSeconds(state, kNumVoices);
+}
+
+BENCHMARK(Idle)->Arg(64)->Arg(512)->Unit(benchmark::kMillisecond);
+BENCHMARK(OneHeldNote)->Arg(64)->Arg(512)->Unit(benchmark::kMillisecond);
+BENCHMARK(TenHeldNotes)->Arg(64)->Arg(512)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace orvanta
