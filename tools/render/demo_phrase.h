@@ -1,0 +1,11 @@
+// The phrase played when no MIDI file is given: a melody over a bass line, then chords.
+#pragma once
+
+#include "tools/render/midi_file.h"
+
+namespace orvanta {
+
+// Eight seconds at 120 bpm, MIDI channel 1, at most five notes at once.
+MidiSequence demoPhrase();
+
+}  // namespace orvanta

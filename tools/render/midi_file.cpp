@@ -1,0 +1,373 @@
+#include "tools/render/midi_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+
+namespace orvanta {
+namespace {
+
+constexpr std::uint32_t kDefaultTempo = 500000;  // microseconds per quarter note (120 bpm)
+constexpr std::size_t kChunkHeaderSize = 8;
+
+struct TempoChange {
+    std::uint64_t tick;
+    std::uint32_t microsPerQuarter;
+};
+
+// Bounds-checked big-endian reading over one byte range.
+class ByteReader {
+  public:
+    ByteReader(std::span<const std::uint8_t> bytes, std::size_t begin, std::size_t end)
+        : bytes_(bytes), pos_(begin), end_(end) {}
+
+    std::size_t pos() const { return pos_; }
+    bool atEnd() const { return pos_ >= end_; }
+    bool has(std::size_t n) const { return n <= end_ - pos_; }
+
+    std::uint8_t peek() const { return bytes_[pos_]; }
+    std::uint8_t byte() { return bytes_[pos_++]; }
+    std::uint32_t u16() {
+        std::uint32_t v = (std::uint32_t{bytes_[pos_]} << 8) | bytes_[pos_ + 1];
+        pos_ += 2;
+        return v;
+    }
+    std::uint32_t u32() {
+        std::uint32_t v = (std::uint32_t{bytes_[pos_]} << 24) |
+                          (std::uint32_t{bytes_[pos_ + 1]} << 16) |
+                          (std::uint32_t{bytes_[pos_ + 2]} << 8) | bytes_[pos_ + 3];
+        pos_ += 4;
+        return v;
+    }
+    void skip(std::size_t n) { pos_ += n; }
+
+  private:
+    std::span<const std::uint8_t> bytes_;
+    std::size_t pos_;
+    std::size_t end_;
+};
+
+bool fail(MidiReadError& error, std::size_t offset, std::string message) {
+    error.offset = offset;
+    error.message = std::move(message);
+    return false;
+}
+
+std::string hexByte(unsigned value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%02X", value & 0xFFu);
+    return text;
+}
+
+// A variable-length quantity: at most four bytes of seven bits each.
+bool readVarLen(ByteReader& in, std::uint32_t& value, MidiReadError& error) {
+    const std::size_t start = in.pos();
+    value = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (!in.has(1)) {
+            return fail(error, start, "track ends inside a variable-length number");
+        }
+        const std::uint8_t b = in.byte();
+        value = (value << 7) | (b & 0x7Fu);
+        if ((b & 0x80u) == 0) {
+            return true;
+        }
+    }
+    return fail(error, start, "variable-length number longer than 4 bytes");
+}
+
+int channelDataBytes(std::uint8_t status) {
+    const std::uint8_t kind = status & 0xF0u;
+    return (kind == 0xC0 || kind == 0xD0) ? 1 : 2;
+}
+
+struct TrackResult {
+    std::vector<MidiEvent> events;
+    std::vector<TempoChange> tempos;
+    std::uint64_t endTick = 0;
+};
+
+bool parseTrack(std::span<const std::uint8_t> bytes, std::size_t begin, std::size_t end,
+                int trackIndex, TrackResult& track, MidiReadError& error) {
+    ByteReader in(bytes, begin, end);
+    std::uint64_t tick = 0;
+    std::uint8_t runningStatus = 0;
+    while (!in.atEnd()) {
+        std::uint32_t delta = 0;
+        if (!readVarLen(in, delta, error)) {
+            return false;
+        }
+        tick += delta;
+        track.endTick = tick;
+        if (!in.has(1)) {
+            return fail(error, in.pos(), "track ends after a delta time, before its event");
+        }
+        const std::size_t eventStart = in.pos();
+        const std::uint8_t first = in.peek();
+
+        if (first == 0xFF) {  // meta event
+            in.skip(1);
+            if (!in.has(1)) {
+                return fail(error, eventStart, "track ends inside a meta event");
+            }
+            const std::uint8_t type = in.byte();
+            std::uint32_t length = 0;
+            if (!readVarLen(in, length, error)) {
+                return false;
+            }
+            if (!in.has(length)) {
+                return fail(error, eventStart,
+                            "meta event length " + std::to_string(length) +
+                                " runs past the end of the track");
+            }
+            if (type == 0x51) {
+                if (length != 3) {
+                    return fail(
+                        error, eventStart,
+                        "tempo event with length " + std::to_string(length) + " (must be 3)");
+                }
+                std::uint32_t tempo = std::uint32_t{in.byte()} << 16;
+                tempo |= std::uint32_t{in.byte()} << 8;
+                tempo |= in.byte();
+                track.tempos.push_back({tick, tempo});
+            } else {
+                in.skip(length);
+            }
+            if (type == 0x2F) {  // end of track: anything after it in the chunk is ignored
+                return true;
+            }
+            continue;
+        }
+        if (first == 0xF0 || first == 0xF7) {  // system exclusive, skipped
+            in.skip(1);
+            std::uint32_t length = 0;
+            if (!readVarLen(in, length, error)) {
+                return false;
+            }
+            if (!in.has(length)) {
+                return fail(error, eventStart,
+                            "system-exclusive length " + std::to_string(length) +
+                                " runs past the end of the track");
+            }
+            in.skip(length);
+            continue;
+        }
+        if (first >= 0xF0) {
+            return fail(error, eventStart,
+                        "status byte " + hexByte(first) + " is not allowed in a MIDI file track");
+        }
+
+        std::uint8_t status = runningStatus;
+        if (first & 0x80u) {
+            status = first;
+            runningStatus = first;
+            in.skip(1);
+        } else if (runningStatus == 0) {
+            return fail(error, eventStart, "running status with no status byte before it");
+        }
+        const int dataBytes = channelDataBytes(status);
+        if (!in.has(static_cast<std::size_t>(dataBytes))) {
+            return fail(error, eventStart, "track ends inside a channel message");
+        }
+        MidiEvent event;
+        event.tick = tick;
+        event.status = status;
+        event.track = trackIndex;
+        event.size = static_cast<std::uint8_t>(1 + dataBytes);
+        for (int i = 0; i < dataBytes; ++i) {
+            const std::size_t at = in.pos();
+            const std::uint8_t b = in.byte();
+            if (b & 0x80u) {
+                return fail(error, at,
+                            "data byte " + hexByte(b) + " of a channel message is above 0x7F");
+            }
+            (i == 0 ? event.data1 : event.data2) = b;
+        }
+        track.events.push_back(event);
+    }
+    return true;
+}
+
+// Seconds from tick 0 through a tempo map sorted by tick. Exact products in 128 bits, one
+// rounding at the end.
+class TempoMap {
+  public:
+    TempoMap(std::vector<TempoChange> changes, int ticksPerQuarter)
+        : ticksPerQuarter_(ticksPerQuarter) {
+        std::stable_sort(
+            changes.begin(), changes.end(),
+            [](const TempoChange& a, const TempoChange& b) { return a.tick < b.tick; });
+        segments_.push_back({0, kDefaultTempo, 0});
+        for (const TempoChange& change : changes) {
+            Segment& last = segments_.back();
+            const unsigned __int128 start =
+                last.startMicrosTicks +
+                static_cast<unsigned __int128>(change.tick - last.tick) * last.microsPerQuarter;
+            if (change.tick == last.tick) {
+                last.microsPerQuarter = change.microsPerQuarter;  // the later one wins
+            } else {
+                segments_.push_back({change.tick, change.microsPerQuarter, start});
+            }
+        }
+    }
+
+    double seconds(std::uint64_t tick) const {
+        auto it = std::upper_bound(segments_.begin(), segments_.end(), tick,
+                                   [](std::uint64_t t, const Segment& s) { return t < s.tick; });
+        const Segment& s = *std::prev(it);
+        const unsigned __int128 microsTicks =
+            s.startMicrosTicks + static_cast<unsigned __int128>(tick - s.tick) * s.microsPerQuarter;
+        return static_cast<double>(microsTicks) / (1e6 * ticksPerQuarter_);
+    }
+
+  private:
+    struct Segment {
+        std::uint64_t tick;
+        std::uint32_t microsPerQuarter;
+        unsigned __int128 startMicrosTicks;  // microseconds times ticks per quarter at `tick`
+    };
+    int ticksPerQuarter_;
+    std::vector<Segment> segments_;
+};
+
+}  // namespace
+
+bool parseMidiFile(std::span<const std::uint8_t> bytes, MidiSequence& sequence,
+                   MidiReadError& error) {
+    sequence = MidiSequence{};
+    const std::size_t size = bytes.size();
+    ByteReader in(bytes, 0, size);
+
+    if (!in.has(4) || std::memcmp(bytes.data(), "MThd", 4) != 0) {
+        return fail(error, 0, "not a standard MIDI file (no \"MThd\" header)");
+    }
+    in.skip(4);
+    if (!in.has(4)) {
+        return fail(error, 4, "file ends inside the header length");
+    }
+    const std::uint32_t headerLength = in.u32();
+    if (headerLength < 6) {
+        return fail(error, 4, "header length " + std::to_string(headerLength) + " is less than 6");
+    }
+    if (!in.has(headerLength)) {
+        return fail(error, 4,
+                    "header length " + std::to_string(headerLength) +
+                        " runs past the end of the file (" + std::to_string(size) + " bytes)");
+    }
+    const std::uint32_t format = in.u16();
+    const std::uint32_t trackCount = in.u16();
+    const std::uint32_t division = in.u16();
+    in.skip(headerLength - 6);  // later versions of the format may add fields
+    if (format > 1) {
+        return fail(
+            error, 8,
+            "format " + std::to_string(format) + " is not supported (only formats 0 and 1)");
+    }
+    if (trackCount == 0) {
+        return fail(error, 10, "the header declares no tracks");
+    }
+    if (format == 0 && trackCount != 1) {
+        return fail(error, 10,
+                    "a format 0 file must have one track, the header declares " +
+                        std::to_string(trackCount));
+    }
+    if (division & 0x8000u) {
+        return fail(error, 12, "SMPTE time division is not supported (only ticks per quarter)");
+    }
+    if (division == 0) {
+        return fail(error, 12, "time division of 0 ticks per quarter note");
+    }
+    sequence.format = static_cast<int>(format);
+    sequence.trackCount = static_cast<int>(trackCount);
+    sequence.ticksPerQuarter = static_cast<int>(division);
+
+    std::vector<MidiEvent> events;
+    std::vector<TempoChange> tempos;
+    std::uint64_t endTick = 0;
+    std::uint32_t tracksRead = 0;
+    while (tracksRead < trackCount) {
+        const std::size_t chunkStart = in.pos();
+        if (!in.has(kChunkHeaderSize)) {
+            return fail(error, chunkStart,
+                        "file ends after " + std::to_string(tracksRead) + " of " +
+                            std::to_string(trackCount) + " tracks");
+        }
+        char type[4];
+        for (char& c : type) {
+            c = static_cast<char>(in.byte());
+        }
+        const std::uint32_t length = in.u32();
+        if (!in.has(length)) {
+            return fail(error, chunkStart + 4,
+                        "chunk length " + std::to_string(length) +
+                            " runs past the end of the file (" + std::to_string(size) + " bytes)");
+        }
+        const std::size_t dataStart = in.pos();
+        in.skip(length);
+        if (std::memcmp(type, "MTrk", 4) != 0) {
+            continue;  // chunks of unknown type are skipped
+        }
+        TrackResult track;
+        if (!parseTrack(bytes, dataStart, dataStart + length, static_cast<int>(tracksRead), track,
+                        error)) {
+            return false;
+        }
+        events.insert(events.end(), track.events.begin(), track.events.end());
+        tempos.insert(tempos.end(), track.tempos.begin(), track.tempos.end());
+        endTick = std::max(endTick, track.endTick);
+        ++tracksRead;
+    }
+
+    // Tracks were appended in order, so a stable sort by tick keeps track and file order
+    // for events at the same tick.
+    std::stable_sort(events.begin(), events.end(),
+                     [](const MidiEvent& a, const MidiEvent& b) { return a.tick < b.tick; });
+    sequence.tempoChanges = static_cast<int>(tempos.size());
+    const TempoMap tempoMap(std::move(tempos), sequence.ticksPerQuarter);
+    for (MidiEvent& event : events) {
+        event.seconds = tempoMap.seconds(event.tick);
+    }
+    sequence.events = std::move(events);
+    sequence.lengthSeconds = tempoMap.seconds(endTick);
+    return true;
+}
+
+bool readMidiFile(const std::string& path, MidiSequence& sequence, std::string& error) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        error = path + ": cannot open MIDI file: " + std::strerror(errno);
+        return false;
+    }
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t buffer[65536];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        bytes.insert(bytes.end(), buffer, buffer + got);
+    }
+    const bool readFailed = std::ferror(file) != 0;
+    const int readErrno = errno;
+    std::fclose(file);
+    if (readFailed) {
+        error = path + ": cannot read MIDI file: " + std::strerror(readErrno);
+        return false;
+    }
+    MidiReadError parseError;
+    if (!parseMidiFile(bytes, sequence, parseError)) {
+        error = path + ": byte " + std::to_string(parseError.offset) + ": " + parseError.message;
+        return false;
+    }
+    return true;
+}
+
+std::int64_t secondsToFrame(double seconds, double sampleRate) {
+    const double frame = std::nearbyint(seconds * sampleRate);
+    if (!(frame > 0.0)) {
+        return 0;
+    }
+    return frame >= static_cast<double>(kMaxFrame) ? kMaxFrame : static_cast<std::int64_t>(frame);
+}
+
+}  // namespace orvanta

@@ -1,0 +1,37 @@
+#include "tools/render/signal_stats.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace orvanta {
+
+void SignalStats::add(float* samples, std::int64_t count) {
+    for (std::int64_t i = 0; i < count; ++i) {
+        float s = samples[i];
+        if (!std::isfinite(s)) {
+            samples[i] = s = 0.0f;
+            ++nonFinite_;
+        }
+        const float magnitude = std::fabs(s);
+        if (magnitude > peak_) {
+            peak_ = magnitude;
+        }
+        squares_ += double(s) * s;
+    }
+    samples_ += count;
+}
+
+double SignalStats::rms() const {
+    return samples_ > 0 ? std::sqrt(squares_ / samples_) : 0.0;
+}
+
+std::string dbfsText(double level) {
+    if (!(level > 0.0)) {
+        return "-inf dBFS";
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f dBFS", 20.0 * std::log10(level));
+    return text;
+}
+
+}  // namespace orvanta
