@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -23,6 +24,35 @@ std::string folderOf(const std::string& path) {
 std::string baseNameOf(const std::string& path) {
     const auto slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Temporary files open right now, for removal from a signal handler.
+struct PendingSlot {
+    std::atomic<bool> used{false};
+    char path[4096];
+};
+PendingSlot pendingSlots[8];
+
+void registerPending(const std::string& path) {
+    if (path.size() >= sizeof pendingSlots[0].path) {
+        return;
+    }
+    for (PendingSlot& slot : pendingSlots) {
+        if (!slot.used.load()) {
+            std::memcpy(slot.path, path.c_str(), path.size() + 1);
+            slot.used.store(true);
+            return;
+        }
+    }
+}
+
+void unregisterPending(const std::string& path) {
+    for (PendingSlot& slot : pendingSlots) {
+        if (slot.used.load() && path == slot.path) {
+            slot.used.store(false);
+            return;
+        }
+    }
 }
 
 mode_t creationMode() {
@@ -58,6 +88,7 @@ bool PendingFile::create(const std::string& finalPath, std::string& error) {
     finalPath_ = finalPath;
     tempPath_ = name.data();
     fd_ = fd;
+    registerPending(tempPath_);
     return true;
 }
 
@@ -81,6 +112,7 @@ bool PendingFile::commit(std::string& error) {
         discard();
         return false;
     }
+    unregisterPending(tempPath_);
     tempPath_.clear();
     return true;
 }
@@ -91,8 +123,17 @@ void PendingFile::discard() {
         fd_ = -1;
     }
     if (!tempPath_.empty()) {
+        unregisterPending(tempPath_);
         ::unlink(tempPath_.c_str());
         tempPath_.clear();
+    }
+}
+
+void removePendingFilesNow() {
+    for (PendingSlot& slot : pendingSlots) {
+        if (slot.used.load()) {
+            ::unlink(slot.path);
+        }
     }
 }
 

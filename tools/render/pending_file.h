@@ -32,4 +32,8 @@ class PendingFile {
     int fd_ = -1;
 };
 
+// Removes every temporary file not yet committed or discarded. Only async-signal-safe calls:
+// for the handlers of fatal signals and interrupts.
+void removePendingFilesNow();
+
 }  // namespace orvanta

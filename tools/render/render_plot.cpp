@@ -8,8 +8,6 @@
 #include <iterator>
 #include <numbers>
 
-#include "tools/render/pending_file.h"
-
 namespace orvanta {
 namespace {
 
@@ -240,12 +238,8 @@ std::uint32_t levelColour(float db) {
 RenderPlot::RenderPlot(std::int64_t totalFrames, double sampleRate)
     : analysis_(totalFrames, sampleRate, kRight - kLeft, kSpecBottom - kSpecTop) {}
 
-bool RenderPlot::write(const std::string& path, const std::string& title, std::string& error) {
+bool RenderPlot::write(const PendingFile& file, const std::string& title, std::string& error) {
     analysis_.finish();
-    PendingFile file;
-    if (!file.create(path, error)) {
-        return false;
-    }
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
     cairo_t* cr = cairo_create(surface);
     cairo_set_source_rgb(cr, 0.11, 0.11, 0.14);
@@ -280,10 +274,10 @@ bool RenderPlot::write(const std::string& path, const std::string& title, std::s
         return false;
     }
     if (written != CAIRO_STATUS_SUCCESS) {
-        error = "cannot write " + path + ": " + cairo_status_to_string(written);
+        error = "cannot write " + file.finalPath() + ": " + cairo_status_to_string(written);
         return false;
     }
-    return file.commit(error);
+    return true;
 }
 
 }  // namespace orvanta

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "tools/render/pending_file.h"
 #include "tools/render/spectrogram.h"
 
 namespace orvanta {
@@ -20,8 +21,9 @@ class RenderPlot {
     // The mono mix, in order, `totalFrames` in all.
     void add(const float* mono, int frames) { analysis_.add(mono, frames); }
 
-    // Writes the PNG through a pending file; `title` goes above the picture.
-    bool write(const std::string& path, const std::string& title, std::string& error);
+    // Draws the PNG into the pending file's temporary path (the caller commits it); `title`
+    // goes above the picture.
+    bool write(const PendingFile& file, const std::string& title, std::string& error);
 
     const Spectrogram& analysis() const { return analysis_; }
 

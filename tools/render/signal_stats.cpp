@@ -29,8 +29,12 @@ std::string dbfsText(double level) {
     if (!(level > 0.0)) {
         return "-inf dBFS";
     }
+    const double db = 20.0 * std::log10(level);
+    if (db < -200.0) {
+        return "below -200 dBFS";
+    }
     char text[32];
-    std::snprintf(text, sizeof text, "%.1f dBFS", 20.0 * std::log10(level));
+    std::snprintf(text, sizeof text, "%.1f dBFS", db);
     return text;
 }
 

@@ -24,7 +24,7 @@ class SignalStats {
     std::int64_t nonFinite_ = 0;
 };
 
-// 20 log10 of a linear level; "-inf" for silence.
+// 20 log10 of a linear level as text; "-inf dBFS" for silence.
 std::string dbfsText(double level);
 
 }  // namespace orvanta

@@ -1,0 +1,329 @@
+// orvanta-render: plays a standard MIDI file, or a built-in demo phrase, through any VST 2.4
+// instrument and writes the result as a WAV file, optionally with a picture of it.
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <atomic>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/vst_host.h"
+#include "tools/render/demo_phrase.h"
+#include "tools/render/midi_file.h"
+#include "tools/render/param_assignment.h"
+#include "tools/render/pending_file.h"
+#include "tools/render/plugin_info.h"
+#include "tools/render/progress_bar.h"
+#include "tools/render/render_plot.h"
+#include "tools/render/render_session.h"
+#include "tools/render/wav_writer.h"
+
+namespace orvanta {
+namespace {
+
+constexpr const char* kToolName = "orvanta-render";
+
+std::atomic<bool> stopRequested{false};
+
+void onInterrupt(int) {
+    if (stopRequested.exchange(true)) {
+        // A second interrupt while a plug-in does not return: leave at once, but clean.
+        removePendingFilesNow();
+        _exit(130);
+    }
+}
+
+void onFatalSignal(int signal) {
+    removePendingFilesNow();
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+void installSignalHandlers() {
+    struct sigaction interrupt {};
+    interrupt.sa_handler = onInterrupt;
+    sigemptyset(&interrupt.sa_mask);
+    for (int s : {SIGINT, SIGTERM, SIGHUP}) {
+        sigaction(s, &interrupt, nullptr);
+    }
+    // A plug-in that crashes must not leave a partial file behind.
+    struct sigaction fatal {};
+    fatal.sa_handler = onFatalSignal;
+    sigemptyset(&fatal.sa_mask);
+    for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
+        sigaction(s, &fatal, nullptr);
+    }
+}
+
+void printError(const std::string& message) {
+    std::fprintf(stderr, "%s: error: %s\n", kToolName, message.c_str());
+}
+
+void printWarning(const std::string& message) {
+    std::fprintf(stderr, "%s: warning: %s\n", kToolName, message.c_str());
+}
+
+struct Options {
+    std::string pluginPath;
+    std::string midiPath;
+    std::string outPath;
+    std::string plotPath;
+    std::string format = "float32";
+    int rate = 44100;
+    int block = 512;
+    double tail = 2.0;
+    std::vector<std::string> params;
+    bool info = false;
+    bool quiet = false;
+};
+
+// A file name made of the plug-in's own name, or of its file's name when it has none.
+std::string defaultOutputName(const std::string& effectName, const std::string& pluginPath) {
+    std::string name;
+    for (char c : effectName) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                           (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.' || c == ' ';
+        name += plain ? c : '_';
+    }
+    while (!name.empty() && (name.back() == ' ' || name.back() == '.')) {
+        name.pop_back();
+    }
+    while (!name.empty() && (name.front() == ' ' || name.front() == '.')) {
+        name.erase(name.begin());
+    }
+    if (name.empty()) {
+        const auto slash = pluginPath.find_last_of('/');
+        name = slash == std::string::npos ? pluginPath : pluginPath.substr(slash + 1);
+        const auto dot = name.find_last_of('.');
+        if (dot != std::string::npos && dot > 0) {
+            name.resize(dot);
+        }
+    }
+    return (name.empty() ? "render" : name) + ".wav";
+}
+
+std::string secondsText(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f s", seconds);
+    return text;
+}
+
+int render(const Options& options) {
+    std::string error;
+
+    std::vector<ParamAssignment> assignments;
+    for (const std::string& text : options.params) {
+        ParamAssignment assignment;
+        if (!parseParamAssignment(text, assignment, error)) {
+            printError(error);
+            return 1;
+        }
+        assignments.push_back(assignment);
+    }
+    const SampleFormat format =
+        sampleFormatFromName(options.format).value_or(SampleFormat::Float32);
+
+    MidiSequence sequence;
+    if (options.midiPath.empty()) {
+        sequence = demoPhrase();
+    } else if (!readMidiFile(options.midiPath, sequence, error)) {
+        printError(error);
+        return 1;
+    }
+
+    std::shared_ptr<host::PluginLibrary> library =
+        host::PluginLibrary::load(options.pluginPath, error);
+    if (library == nullptr) {
+        printError(error);
+        return 1;
+    }
+    host::HostSettings settings;
+    settings.sampleRate = static_cast<float>(options.rate);
+    settings.blockSize = options.block;
+    std::unique_ptr<host::PluginInstance> plugin =
+        host::PluginInstance::create(library, error, settings);
+    if (plugin == nullptr) {
+        printError(error);
+        return 1;
+    }
+    plugin->setSampleRate(settings.sampleRate);
+    plugin->setBlockSize(settings.blockSize);
+
+    if (options.info) {
+        std::fputs(pluginInfoText(*plugin).c_str(), stdout);
+        return 0;
+    }
+
+    const std::string effectName = plugin->effectName();
+    const std::string shownName =
+        printableText(effectName.empty() ? options.pluginPath : effectName);
+    if (!isInstrument(*plugin)) {
+        printWarning(shownName +
+                     " is not an instrument (no synth flag or category); rendering anyway");
+    }
+    const int channels = plugin->effect()->numOutputs;
+    if (channels <= 0) {
+        printError(shownName + " has no audio outputs");
+        return 1;
+    }
+
+    std::vector<std::string> names;
+    for (int i = 0; i < plugin->effect()->numParams; ++i) {
+        names.push_back(plugin->parameterName(i));
+    }
+    for (const ParamAssignment& assignment : assignments) {
+        const std::optional<int> index = resolveParam(assignment, names, error);
+        if (!index) {
+            printError(error);
+            return 1;
+        }
+        if (assignment.value < 0.0f || assignment.value > 1.0f) {
+            printWarning("--param '" + assignment.text +
+                         "': value outside the normalized range 0 to 1");
+        }
+        plugin->setParameter(*index, assignment.value);
+    }
+
+    const std::int64_t totalFrames = renderLength(sequence, options.rate, options.tail);
+    if (!fitsInWav(totalFrames, channels, format)) {
+        printError("a render of " + secondsText(double(totalFrames) / options.rate) +
+                   " does not fit in a WAV file (4 GiB)");
+        return 1;
+    }
+
+    const std::string outPath = options.outPath.empty()
+                                    ? defaultOutputName(effectName, options.pluginPath)
+                                    : options.outPath;
+    WavWriter wav;
+    if (!wav.open(outPath, channels, options.rate, format, error)) {
+        printError(error);
+        return 1;
+    }
+    std::unique_ptr<RenderPlot> plot;
+    PendingFile plotFile;
+    if (!options.plotPath.empty()) {
+        if (!plotFile.create(options.plotPath, error)) {
+            printError(error);
+            return 1;
+        }
+        plot = std::make_unique<RenderPlot>(totalFrames, options.rate);
+    }
+
+    ProgressBar progress(!options.quiet && isatty(STDERR_FILENO) == 1, totalFrames, options.rate);
+    RenderOutcome outcome;
+    plugin->start();
+    const bool rendered = renderSequence(
+        *plugin, sequence, totalFrames, {wav, plot.get(), progress, stopRequested}, outcome, error);
+    progress.finish();
+    plugin->stop();
+    if (!rendered) {
+        printError(error);
+        return stopRequested ? 130 : 1;
+    }
+
+    const std::string title = shownName + "  -  " +
+                              (options.midiPath.empty() ? "demo phrase" : options.midiPath) +
+                              "  -  " + std::to_string(options.rate) + " Hz";
+    if (plot && !plot->write(plotFile, title, error)) {
+        printError(error);
+        return 1;
+    }
+    if (!wav.finish(error)) {
+        printError(error);
+        return 1;
+    }
+    if (plot && !plotFile.commit(error)) {
+        printError(error);
+        return 1;
+    }
+
+    if (outcome.stats.nonFinite() > 0) {
+        printWarning(std::to_string(outcome.stats.nonFinite()) +
+                     " samples were not finite numbers and were written as 0");
+    }
+    if (format != SampleFormat::Float32 && outcome.stats.peak() > 1.0f) {
+        printWarning("the peak is above full scale; " + options.format + " samples were clipped");
+    }
+    if (!options.quiet) {
+        const double seconds = double(outcome.frames) / options.rate;
+        std::printf("Wrote %s: %s (%lld frames, %d channel%s, %d Hz, %s)\n", outPath.c_str(),
+                    secondsText(seconds).c_str(), static_cast<long long>(outcome.frames), channels,
+                    channels == 1 ? "" : "s", options.rate, options.format.c_str());
+        std::printf("Peak %s, RMS %s, rendered at %.1fx real time\n",
+                    dbfsText(outcome.stats.peak()).c_str(), dbfsText(outcome.stats.rms()).c_str(),
+                    outcome.wallSeconds > 0 ? seconds / outcome.wallSeconds : 0.0);
+        if (plot) {
+            std::printf("Wrote %s\n", options.plotPath.c_str());
+        }
+    }
+    return 0;
+}
+
+int run(int argc, char** argv) {
+    Options options;
+    CLI::App app{
+        "Renders a standard MIDI file, or a built-in demo phrase, through a VST 2.4 "
+        "instrument into a WAV file.",
+        kToolName};
+    app.add_option("plugin", options.pluginPath, "The VST 2.4 plug-in file (.so)")->required();
+    app.add_option("--midi", options.midiPath,
+                   "Standard MIDI file (format 0 or 1) to play; default: the built-in demo phrase");
+    app.add_option("--out", options.outPath,
+                   "WAV file to write; default: the plug-in's name with .wav");
+    app.add_option("--rate", options.rate, "Sample rate in Hz")
+        ->capture_default_str()
+        ->check(CLI::Range(8000, 384000));
+    app.add_option("--block", options.block, "Frames per processing block")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 16384));
+    app.add_option("--param", options.params,
+                   "NAME=VALUE or INDEX=VALUE: set a parameter's normalized value before "
+                   "playing; repeatable")
+        ->allow_extra_args(false);
+    app.add_option("--tail", options.tail, "Seconds rendered after the last MIDI event")
+        ->capture_default_str()
+        ->check(CLI::Range(0.0, 3600.0));
+    app.add_option("--format", options.format, "Sample format of the WAV file")
+        ->capture_default_str()
+        ->check(CLI::IsMember({"float32", "pcm16", "pcm24"}));
+    app.add_option("--plot", options.plotPath,
+                   "Also draw the render (waveform and spectrogram) into this PNG file");
+    app.add_flag("--info", options.info,
+                 "Print the plug-in's identity, flags and parameters, then exit");
+    app.add_flag("-q,--quiet", options.quiet, "Print nothing but warnings and errors");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        printError(std::string(e.what()) + " (see --help)");
+        return 1;
+    }
+    if (!std::isfinite(options.tail)) {
+        printError("--tail: " + std::to_string(options.tail) + " is not a number of seconds");
+        return 1;
+    }
+    installSignalHandlers();
+    return render(options);
+}
+
+}  // namespace
+}  // namespace orvanta
+
+int main(int argc, char** argv) {
+    try {
+        return orvanta::run(argc, argv);
+    } catch (const std::exception& e) {
+        orvanta::printError(e.what());
+    } catch (...) {
+        orvanta::printError("unexpected failure");
+    }
+    return 1;
+}

@@ -1,0 +1,94 @@
+#include "tools/render/render_session.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <vector>
+
+#include "tools/render/progress_bar.h"
+#include "tools/render/render_plot.h"
+#include "tools/render/wav_writer.h"
+
+namespace orvanta {
+
+std::int64_t renderLength(const MidiSequence& sequence, int sampleRate, double tailSeconds) {
+    return secondsToFrame(sequence.lengthSeconds, sampleRate) +
+           secondsToFrame(tailSeconds, sampleRate);
+}
+
+bool renderSequence(host::PluginInstance& plugin, const MidiSequence& sequence,
+                    std::int64_t totalFrames, RenderTargets targets, RenderOutcome& outcome,
+                    std::string& error) {
+    const int channels = plugin.effect()->numOutputs;
+    const int blockSize = std::max(plugin.blockSize(), 1);
+    const double rate = plugin.sampleRate();
+
+    std::vector<std::int64_t> eventFrames;
+    eventFrames.reserve(sequence.events.size());
+    for (const MidiEvent& event : sequence.events) {
+        eventFrames.push_back(secondsToFrame(event.seconds, rate));
+    }
+
+    std::vector<host::MidiMessage> messages;
+    std::vector<float> interleaved(std::size_t(blockSize) * channels);
+    std::vector<float> mono(static_cast<std::size_t>(blockSize));
+    std::size_t nextEvent = 0;
+    outcome = RenderOutcome{};
+
+    const auto started = std::chrono::steady_clock::now();
+    std::int64_t blocks = 0;
+    for (std::int64_t position = 0; position < totalFrames; position += blockSize) {
+        if (targets.stopRequested.load(std::memory_order_relaxed)) {
+            error = "interrupted";
+            return false;
+        }
+        const int frames =
+            static_cast<int>(std::min<std::int64_t>(blockSize, totalFrames - position));
+        messages.clear();
+        while (nextEvent < eventFrames.size() && eventFrames[nextEvent] < position + frames) {
+            const MidiEvent& event = sequence.events[nextEvent];
+            host::MidiMessage message;
+            message.deltaFrames = static_cast<VstInt32>(eventFrames[nextEvent] - position);
+            message.status = event.status;
+            message.data1 = event.data1;
+            message.data2 = event.data2;
+            messages.push_back(message);
+            ++nextEvent;
+        }
+        plugin.process(messages, frames);
+
+        for (int c = 0; c < channels; ++c) {
+            const std::span<const float> out = plugin.output(c);
+            for (int i = 0; i < frames; ++i) {
+                interleaved[std::size_t(i) * channels + c] =
+                    i < static_cast<int>(out.size()) ? out[i] : 0.0f;
+            }
+        }
+        outcome.stats.add(interleaved.data(), std::int64_t{frames} * channels);
+        if (targets.plot != nullptr) {
+            for (int i = 0; i < frames; ++i) {
+                float sum = 0.0f;
+                for (int c = 0; c < channels; ++c) {
+                    sum += interleaved[std::size_t(i) * channels + c];
+                }
+                mono[i] = sum / channels;
+            }
+            targets.plot->add(mono.data(), frames);
+        }
+        if (!targets.wav.write(interleaved.data(), frames, error)) {
+            return false;
+        }
+        outcome.frames = position + frames;
+        targets.progress.update(outcome.frames);
+        // The host keeps a record of callbacks; a long render does not need it.
+        if (++blocks % 1024 == 0) {
+            plugin.clearCalls();
+        }
+    }
+    outcome.wallSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    targets.progress.finish();
+    return true;
+}
+
+}  // namespace orvanta

@@ -1,0 +1,41 @@
+// The render loop: plays a MIDI sequence through a started plug-in instance block by block,
+// with sample-accurate event offsets, into a WAV file and the analysis of its picture.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "host/vst_host.h"
+#include "tools/render/midi_file.h"
+#include "tools/render/signal_stats.h"
+
+namespace orvanta {
+
+class ProgressBar;
+class RenderPlot;
+class WavWriter;
+
+// Frames of a render: the sequence, then `tailSeconds` of release.
+std::int64_t renderLength(const MidiSequence& sequence, int sampleRate, double tailSeconds);
+
+struct RenderOutcome {
+    std::int64_t frames = 0;
+    double wallSeconds = 0.0;
+    SignalStats stats;
+};
+
+struct RenderTargets {
+    WavWriter& wav;
+    RenderPlot* plot = nullptr;  // optional
+    ProgressBar& progress;
+    const std::atomic<bool>& stopRequested;
+};
+
+// Renders `totalFrames` frames of every output channel of `plugin` in blocks of its block
+// size. Fails with one line in `error` when writing fails or a stop is requested.
+bool renderSequence(host::PluginInstance& plugin, const MidiSequence& sequence,
+                    std::int64_t totalFrames, RenderTargets targets, RenderOutcome& outcome,
+                    std::string& error);
+
+}  // namespace orvanta
