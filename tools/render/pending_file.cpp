@@ -65,14 +65,14 @@ mode_t creationMode() {
 
 bool PendingFile::create(const std::string& finalPath, std::string& error) {
     discard();
-    const std::string base = baseNameOf(finalPath);
-    if (base.empty() || base == "." || base == "..") {
-        error = finalPath + ": not a file name";
-        return false;
-    }
     struct stat info {};
     if (::stat(finalPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
         error = finalPath + ": is a folder";
+        return false;
+    }
+    const std::string base = baseNameOf(finalPath);
+    if (base.empty() || base == "." || base == "..") {
+        error = finalPath + ": not a file name";
         return false;
     }
     const std::string folder = folderOf(finalPath);

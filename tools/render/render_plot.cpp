@@ -11,18 +11,21 @@
 namespace orvanta {
 namespace {
 
-// Panels, in pixels.
-constexpr int kLeft = 78;
-constexpr int kRight = RenderPlot::kWidth - 110;
-constexpr int kWaveTop = 44;
-constexpr int kWaveBottom = 250;
-constexpr int kSpecTop = 276;
-constexpr int kSpecBottom = RenderPlot::kHeight - 52;
+constexpr PlotArea kWave = RenderPlot::kWaveArea;
+constexpr PlotArea kSpec = RenderPlot::kSpectrogramArea;
+constexpr int kLeft = kWave.left;
+constexpr int kRight = kWave.right;
+constexpr int kWaveTop = kWave.top;
+constexpr int kWaveBottom = kWave.bottom;
+constexpr int kSpecTop = kSpec.top;
+constexpr int kSpecBottom = kSpec.bottom;
 constexpr int kBarLeft = kRight + 22;
 constexpr int kBarRight = kBarLeft + 18;
 
-constexpr float kTopDb = 0.0f;
-constexpr float kBottomDb = -100.0f;
+constexpr float kTopDb = RenderPlot::kTopDb;
+constexpr float kBottomDb = RenderPlot::kBottomDb;
+
+static_assert(kWave.left == kSpec.left && kWave.right == kSpec.right);
 
 struct Rgb {
     double r, g, b;
@@ -96,15 +99,14 @@ void drawTimeAxis(cairo_t* cr, double seconds, int top, int bottom, bool labels)
 
 void drawWave(cairo_t* cr, const Spectrogram& analysis) {
     const int width = kRight - kLeft;
-    const double mid = (kWaveTop + kWaveBottom) / 2.0;
-    const double half = (kWaveBottom - kWaveTop) / 2.0 - 2;
+    const double mid = RenderPlot::amplitudeY(0.0);
     cairo_set_source_rgb(cr, 0.05, 0.05, 0.08);
     cairo_rectangle(cr, kLeft, kWaveTop, width, kWaveBottom - kWaveTop);
     cairo_fill(cr);
 
     cairo_set_line_width(cr, 1.0);
     for (double level : {-1.0, -0.5, 0.0, 0.5, 1.0}) {
-        const double y = std::round(mid - level * half) + 0.5;
+        const double y = std::round(RenderPlot::amplitudeY(level)) + 0.5;
         cairo_set_source_rgba(cr, 0.6, 0.6, 0.65, level == 0.0 ? 0.5 : 0.25);
         cairo_move_to(cr, kLeft, y);
         cairo_line_to(cr, kRight, y);
@@ -130,8 +132,8 @@ void drawWave(cairo_t* cr, const Spectrogram& analysis) {
             const double bottom =
                 pass == 0 ? std::clamp<double>(w.min, -1, 1) : -std::min(w.rms, 1.0f);
             const double x = kLeft + c * double(width) / columns;
-            const double y0 = mid - top * half;
-            const double y1 = mid - bottom * half;
+            const double y0 = RenderPlot::amplitudeY(top);
+            const double y1 = RenderPlot::amplitudeY(bottom);
             cairo_rectangle(cr, x, y0, double(width) / columns, std::max(y1 - y0, 1.0));
         }
         cairo_fill(cr);
@@ -233,6 +235,18 @@ std::uint32_t levelColour(float db) {
     const Rgb c = colourAt(db);
     auto channel = [](double v) { return static_cast<std::uint32_t>(std::lround(v * 255)); };
     return (channel(c.r) << 16) | (channel(c.g) << 8) | channel(c.b);
+}
+
+double RenderPlot::amplitudeY(double level) {
+    const double mid = (kWaveTop + kWaveBottom) / 2.0;
+    const double half = (kWaveBottom - kWaveTop) / 2.0 - 2;
+    return mid - level * half;
+}
+
+double RenderPlot::frequencyY(double hz) const {
+    const double lowLog = std::log10(analysis_.lowHz());
+    const double highLog = std::log10(analysis_.highHz());
+    return kSpecBottom - (std::log10(hz) - lowLog) / (highLog - lowLog) * (kSpecBottom - kSpecTop);
 }
 
 RenderPlot::RenderPlot(std::int64_t totalFrames, double sampleRate)

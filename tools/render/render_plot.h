@@ -11,21 +11,35 @@
 
 namespace orvanta {
 
+struct PlotArea {
+    int left, top, right, bottom;
+};
+
 class RenderPlot {
   public:
     static constexpr int kWidth = 1280;
     static constexpr int kHeight = 820;
+    static constexpr PlotArea kWaveArea = {78, 44, kWidth - 110, 250};
+    static constexpr PlotArea kSpectrogramArea = {78, 276, kWidth - 110, kHeight - 52};
+    static constexpr float kTopDb = 0.0f;
+    static constexpr float kBottomDb = -100.0f;
 
     RenderPlot(std::int64_t totalFrames, double sampleRate);
 
     // The mono mix, in order, `totalFrames` in all.
     void add(const float* mono, int frames) { analysis_.add(mono, frames); }
+    // Analyses the last columns; write() does this itself.
+    void finish() { analysis_.finish(); }
 
     // Draws the PNG into the pending file's temporary path (the caller commits it); `title`
     // goes above the picture.
     bool write(const PendingFile& file, const std::string& title, std::string& error);
 
     const Spectrogram& analysis() const { return analysis_; }
+
+    // Pixel rows of a frequency in the spectrogram and of a level in the waveform.
+    double frequencyY(double hz) const;
+    static double amplitudeY(double level);
 
   private:
     Spectrogram analysis_;

@@ -131,11 +131,14 @@ void Spectrogram::analyseColumn(int column) {
             out[row] = *std::max_element(binDb_.begin() + first, binDb_.begin() + last);
             continue;
         }
-        // Narrower than a bin: interpolate between the two nearest bins.
+        // Narrower than a bin: a parabola through the three nearest bins, which follows the
+        // window's main lobe closely, so a tone peaks on its own row.
         const double position = rowFrequency(row + 0.5) * binsPerHz;
-        const int k = std::clamp(static_cast<int>(position), 0, binCount - 2);
-        const float t = static_cast<float>(std::clamp(position - k, 0.0, 1.0));
-        out[row] = binDb_[k] + t * (binDb_[k + 1] - binDb_[k]);
+        const int k = std::clamp(static_cast<int>(std::lround(position)), 1, binCount - 2);
+        const double d = position - k;
+        const double a = binDb_[k - 1], b = binDb_[k], c = binDb_[k + 1];
+        const double value = b + 0.5 * d * (c - a) + 0.5 * d * d * (a - 2 * b + c);
+        out[row] = static_cast<float>(std::max(value, double(kFloorDb)));
     }
 }
 

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Renders the built-in demo phrase through both instruments into demo/Korvel.wav and
+# demo/Lunder.wav, with a picture of each render beside it (demo/Korvel.png, demo/Lunder.png).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build_dir=${BUILD_DIR:-build}
+tool="$build_dir/tools/render/orvanta-render"
+if [ ! -x "$tool" ]; then
+  echo "orvanta-render was not built (run scripts/build.sh)" >&2
+  exit 1
+fi
+mkdir -p demo
+for plugin in Korvel Lunder; do
+  file=$(find "$build_dir" -name "$plugin.so" -type f -print -quit)
+  if [ -z "$file" ]; then
+    echo "$plugin.so was not built" >&2
+    exit 1
+  fi
+  "$tool" "$file" --out "demo/$plugin.wav" --plot "demo/$plugin.png"
+done

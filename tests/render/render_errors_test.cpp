@@ -1,0 +1,165 @@
+// orvanta-render's failures: one clear line, a non-zero status, and no file left behind or
+// replaced.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/render/render_test_support.h"
+
+namespace orvanta::test {
+namespace {
+
+const std::string kKorvel = ORVANTA_KORVEL_PLUGIN;
+
+// Files every case finds in its folder before the run.
+void writeInputs(const TempFolder& folder) {
+    writeFile(folder.file("text.so"), "not a shared library\n");
+    MidiFileBuilder good(0, 96);
+    good.note(good.addTrack(), 0, 96, 60);
+    std::vector<std::uint8_t> bytes = good.bytes();
+    writeFile(folder.file("good.mid"), std::string(bytes.begin(), bytes.end()));
+    // A data byte where the first status byte should be, at offset 23.
+    bytes[23] = 0x3C;
+    writeFile(folder.file("running.mid"), std::string(bytes.begin(), bytes.end()));
+    bytes = good.bytes();
+    bytes[12] = 0xE7;  // SMPTE division
+    writeFile(folder.file("smpte.mid"), std::string(bytes.begin(), bytes.end()));
+}
+
+const std::vector<std::string> kInputs = {"good.mid", "running.mid", "smpte.mid", "text.so"};
+
+TEST(RenderErrorsTest, EachFailureGivesOneLineAndStatusOneAndLeavesNoFile) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::vector<std::string> expected;  // parts of the one error line
+    };
+    const Case cases[] = {
+        {"missing plug-in", {"/no/such/Plugin.so"}, {"/no/such/Plugin.so"}},
+        {"not a shared library", {"text.so"}, {"text.so"}},
+        {"unknown parameter name",
+         {kKorvel, "--param", "Atack=0.1"},
+         {"unknown parameter name 'Atack'",
+          "(valid: noise, Tremolo, LFOfreq, VCF-LFO, Attack, Decay, Sustain, Release, fBypass, "
+          "fQual, fAtt, fDec, fSus, fRel, Vol)"}},
+        {"index out of range",
+         {kKorvel, "--param", "15=0.5"},
+         {"index 15 is out of range (valid: 0 to 14)"}},
+        {"huge index", {kKorvel, "--param", "99999999999999999999=0.5"}, {"out of range"}},
+        {"value not a number",
+         {kKorvel, "--param", "Attack=fast"},
+         {"value 'fast' is not a number"}},
+        {"value with trailing text",
+         {kKorvel, "--param", "Attack=0.5s"},
+         {"value '0.5s' is not a number"}},
+        {"value nan", {kKorvel, "--param", "Attack=nan"}, {"value 'nan' is not a number"}},
+        {"empty value", {kKorvel, "--param", "Attack="}, {"value '' is not a number"}},
+        {"no equals sign", {kKorvel, "--param", "Attack"}, {"expected NAME=VALUE or INDEX=VALUE"}},
+        {"no name", {kKorvel, "--param", "=0.5"}, {"no parameter name or index"}},
+        {"missing output folder",
+         {kKorvel, "--out", "/no/such/folder/out.wav"},
+         {"cannot write to folder /no/such/folder"}},
+        {"output folder is a file",
+         {kKorvel, "--out", "text.so/out.wav"},
+         {"cannot write to folder text.so"}},
+        {"output is a folder", {kKorvel, "--out", "."}, {"is a folder"}},
+        {"missing plot folder",
+         {kKorvel, "--out", "out.wav", "--plot", "/no/such/plot.png"},
+         {"cannot write to folder /no/such"}},
+        {"running status with no status",
+         {kKorvel, "--midi", "running.mid"},
+         {"running.mid: byte 23: running status with no status byte before it"}},
+        {"SMPTE division", {kKorvel, "--midi", "smpte.mid"}, {"smpte.mid: byte 12: SMPTE"}},
+        {"missing MIDI file", {kKorvel, "--midi", "none.mid"}, {"none.mid: cannot open MIDI file"}},
+        {"MIDI file is a folder", {kKorvel, "--midi", "."}, {".: cannot read MIDI file"}},
+        {"too long for a WAV file",
+         {kKorvel, "--rate", "384000", "--tail", "3600"},
+         {"does not fit in a WAV file"}},
+        {"unknown format", {kKorvel, "--format", "mp3"}, {"--format", "mp3"}},
+        {"rate out of range", {kKorvel, "--rate", "0"}, {"--rate"}},
+        {"rate not a number", {kKorvel, "--rate", "fast"}, {"--rate"}},
+        {"negative tail", {kKorvel, "--tail", "-1"}, {"--tail"}},
+        {"tail not a number", {kKorvel, "--tail", "nan"}, {"--tail"}},
+        {"no plug-in", {"--midi", "good.mid"}, {"plugin"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        writeInputs(folder);
+        const ToolRun run = runTool(c.args, folder.path());
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err.rfind("orvanta-render: error: ", 0), 0u) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        for (const std::string& part : c.expected) {
+            EXPECT_NE(run.err.find(part), std::string::npos) << run.err;
+        }
+        EXPECT_EQ(folder.entries(), kInputs);
+    }
+}
+
+TEST(RenderErrorsTest, AFailedRenderKeepsTheExistingFile) {
+    TempFolder folder;
+    writeFile(folder.file("out.wav"), "previous render");
+    const ToolRun run =
+        runTool({kKorvel, "--out", "out.wav", "--plot", "/no/such/plot.png"}, folder.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"out.wav"});
+    EXPECT_EQ(readFile(folder.file("out.wav")), "previous render");
+}
+
+TEST(RenderErrorsTest, AnInterruptedRenderLeavesNoPartialFile) {
+    TempFolder folder;
+    writeFile(folder.file("out.wav"), "previous render");
+    // An hour of audio: far longer than the test waits.
+    ToolProcess tool(
+        {kKorvel, "--quiet", "--out", "out.wav", "--plot", "out.png", "--tail", "3600"},
+        folder.path());
+    // Wait until both temporary files exist, so the render is under way.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (folder.entries().size() < 3 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_EQ(folder.entries().size(), 3u) << "the render did not start";
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    kill(tool.pid(), SIGINT);
+    const ToolRun run = tool.wait();
+    EXPECT_EQ(run.status, 130);
+    EXPECT_EQ(run.err, "orvanta-render: error: interrupted\n");
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"out.wav"});
+    EXPECT_EQ(readFile(folder.file("out.wav")), "previous render");
+}
+
+TEST(RenderErrorsTest, AnEffectIsRenderedWithAWarning) {
+    const std::string effect = "/usr/lib/vst/3BandEQ-vst.so";
+    ASSERT_EQ(access(effect.c_str(), R_OK), 0)
+        << effect << " is missing (scripts/install-deps.sh installs it)";
+    TempFolder folder;
+    const ToolRun run = runTool({effect, "--quiet", "--out", "eq.wav"}, folder.path());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err,
+              "orvanta-render: warning: 3 Band EQ is not an instrument (no synth flag or "
+              "category); rendering anyway\n");
+    WavData wav;
+    ASSERT_TRUE(readWav(folder.file("eq.wav"), wav));
+    EXPECT_EQ(wav.frames, 10 * 44100);
+}
+
+TEST(RenderErrorsTest, ValuesOutsideTheNormalizedRangeAreSentWithAWarning) {
+    TempFolder folder;
+    const ToolRun run =
+        runTool({kKorvel, "--quiet", "--out", "out.wav", "--param", "Vol=1.5"}, folder.path());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err,
+              "orvanta-render: warning: --param 'Vol=1.5': value outside the normalized range 0 "
+              "to 1\n");
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"out.wav"});
+}
+
+}  // namespace
+}  // namespace orvanta::test

@@ -1,0 +1,150 @@
+// The render's picture, read back from the PNG: a tone lands on its frequency row with the
+// colour of its level, and the waveform reaches the tone's amplitude.
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "tools/render/pending_file.h"
+#include "tools/render/render_plot.h"
+
+namespace orvanta {
+namespace {
+
+std::vector<float> sine(double hz, double amplitude, double seconds, double rate) {
+    std::vector<float> out(static_cast<std::size_t>(seconds * rate));
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        out[i] = static_cast<float>(amplitude * std::sin(2 * std::numbers::pi * hz * i / rate));
+    }
+    return out;
+}
+
+void feed(RenderPlot& plot, const std::vector<float>& signal, int block) {
+    for (std::size_t i = 0; i < signal.size(); i += block) {
+        plot.add(&signal[i], static_cast<int>(std::min<std::size_t>(block, signal.size() - i)));
+    }
+}
+
+int brightness(std::uint32_t rgb) {
+    return int((rgb >> 16) & 0xFF) + int((rgb >> 8) & 0xFF) + int(rgb & 0xFF);
+}
+
+class PlotImage {
+  public:
+    explicit PlotImage(const std::string& path)
+        : surface_(cairo_image_surface_create_from_png(path.c_str())) {}
+    ~PlotImage() { cairo_surface_destroy(surface_); }
+    bool ok() const { return cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS; }
+    int width() const { return cairo_image_surface_get_width(surface_); }
+    int height() const { return cairo_image_surface_get_height(surface_); }
+    std::uint32_t pixel(int x, int y) const {
+        const unsigned char* data = cairo_image_surface_get_data(surface_);
+        const int stride = cairo_image_surface_get_stride(surface_);
+        return reinterpret_cast<const std::uint32_t*>(data + y * stride)[x] & 0xFFFFFF;
+    }
+
+  private:
+    cairo_surface_t* surface_;
+};
+
+TEST(RenderPlotTest, ToneShowsOnItsFrequencyRowAndWaveformAtItsAmplitude) {
+    struct Case {
+        double hz;
+        double amplitude;
+        double rate;
+    };
+    // Frequencies between the grid lines of the frequency axis.
+    const Case cases[] = {{1500.0, 0.5, 44100}, {140.0, 0.25, 48000}, {7000.0, 1.0, 96000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.hz) + " Hz at " + std::to_string(c.rate));
+        const std::vector<float> signal = sine(c.hz, c.amplitude, 3.0, c.rate);
+        RenderPlot plot(static_cast<std::int64_t>(signal.size()), c.rate);
+        feed(plot, signal, 512);
+        const std::string path = ::testing::TempDir() + "/render_plot_test.png";
+        PendingFile file;
+        std::string error;
+        ASSERT_TRUE(file.create(path, error)) << error;
+        ASSERT_TRUE(plot.write(file, "test tone", error)) << error;
+        ASSERT_TRUE(file.commit(error)) << error;
+
+        PlotImage image(path);
+        ASSERT_TRUE(image.ok());
+        EXPECT_EQ(image.width(), RenderPlot::kWidth);
+        EXPECT_EQ(image.height(), RenderPlot::kHeight);
+
+        const PlotArea spec = RenderPlot::kSpectrogramArea;
+        // A column between the grid lines of the time axis.
+        const int x = spec.left + (spec.right - spec.left) * 37 / 100;
+        int brightest = spec.top;
+        for (int y = spec.top + 1; y < spec.bottom - 1; ++y) {
+            if (brightness(image.pixel(x, y)) > brightness(image.pixel(x, brightest))) {
+                brightest = y;
+            }
+        }
+        EXPECT_NEAR(brightest, plot.frequencyY(c.hz), 2.0);
+        // Hann scalloping costs up to 1.5 dB below the tone's level.
+        const double db = 20 * std::log10(c.amplitude);
+        EXPECT_GE(brightness(image.pixel(x, brightest)),
+                  brightness(levelColour(static_cast<float>(db - 2.0))));
+        EXPECT_LE(brightness(image.pixel(x, brightest)),
+                  brightness(levelColour(static_cast<float>(db + 0.5))));
+        // Two octaves away, the picture is dark.
+        for (double far : {c.hz / 4, c.hz * 4}) {
+            const double y = plot.frequencyY(far);
+            if (y > spec.top && y < spec.bottom) {
+                EXPECT_LT(brightness(image.pixel(x, int(y))), brightness(levelColour(-70.0f)))
+                    << far << " Hz";
+            }
+        }
+
+        // The waveform's outline over a few columns, enough for a whole cycle of the tone.
+        const PlotArea wave = RenderPlot::kWaveArea;
+        int top = wave.bottom;
+        for (int column = x; column < x + 10; ++column) {
+            for (int y = wave.top + 1; y < top; ++y) {
+                const std::uint32_t p = image.pixel(column, y);
+                if ((p & 0xFF) > 150 && ((p >> 16) & 0xFF) < 120) {
+                    top = y;
+                }
+            }
+        }
+        EXPECT_NEAR(top, RenderPlot::amplitudeY(c.amplitude), 1.5);
+        std::remove(path.c_str());
+    }
+}
+
+TEST(RenderPlotTest, AnalysisDoesNotDependOnTheBlockSize) {
+    const double rate = 44100;
+    std::vector<float> signal = sine(440.0, 0.5, 1.3, rate);
+    const std::vector<float> high = sine(5000.0, 0.2, 1.3, rate);
+    for (std::size_t i = signal.size() / 2; i < signal.size(); ++i) {
+        signal[i] += high[i];
+    }
+    RenderPlot reference(static_cast<std::int64_t>(signal.size()), rate);
+    feed(reference, signal, static_cast<int>(signal.size()));
+    reference.finish();
+    for (int block : {1, 63, 4096}) {
+        SCOPED_TRACE("block " + std::to_string(block));
+        RenderPlot plot(static_cast<std::int64_t>(signal.size()), rate);
+        feed(plot, signal, block);
+        plot.finish();
+        const Spectrogram& a = plot.analysis();
+        const Spectrogram& b = reference.analysis();
+        int differences = 0;
+        for (int col = 0; col < a.columns(); ++col) {
+            for (int row = 0; row < a.rows(); ++row) {
+                differences += a.level(col, row) != b.level(col, row);
+            }
+            differences += a.wave()[col].max != b.wave()[col].max;
+        }
+        EXPECT_EQ(differences, 0);
+    }
+}
+
+}  // namespace
+}  // namespace orvanta
