@@ -230,9 +230,14 @@ int render(const Options& options) {
     const std::string title = shownName + "  -  " +
                               (options.midiPath.empty() ? "demo phrase" : options.midiPath) +
                               "  -  " + std::to_string(options.rate) + " Hz";
-    if (plot && !plot->write(plotFile, title, error)) {
-        printError(error);
-        return 1;
+    if (plot) {
+        const bool drawn = plot->write(plotFile, title, error);
+        plot.reset();
+        releaseDrawingCaches();
+        if (!drawn) {
+            printError(error);
+            return 1;
+        }
     }
     if (!wav.finish(error)) {
         printError(error);

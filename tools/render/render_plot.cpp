@@ -1,6 +1,7 @@
 #include "tools/render/render_plot.h"
 
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
@@ -230,6 +231,11 @@ bool drawSpectrogram(cairo_t* cr, const Spectrogram& analysis) {
 }
 
 }  // namespace
+
+void releaseDrawingCaches() {
+    cairo_debug_reset_static_data();
+    FcFini();
+}
 
 std::uint32_t levelColour(float db) {
     const Rgb c = colourAt(db);

@@ -45,6 +45,9 @@ class RenderPlot {
     Spectrogram analysis_;
 };
 
+// Frees cairo's and fontconfig's process-wide caches; call when no drawing is left to do.
+void releaseDrawingCaches();
+
 // Colour of a level on the plot's dB scale, as 0xRRGGBB.
 std::uint32_t levelColour(float db);
 
