@@ -13,9 +13,12 @@ namespace orvanta {
 // Below half the sample rate, so the poles stay inside the unit circle.
 constexpr float kMaxCutoffRatio = 0.49f;
 
+// The coefficients and the state are in double precision: for a low cutoff at a high sample rate
+// (note 0 at 192 kHz) the poles lie so close to 1 that single-precision coefficients round them
+// onto or outside the unit circle, and the shared state would grow without bound.
 struct LowpassState {
-    float z1 = 0.0f;
-    float z2 = 0.0f;
+    double z1 = 0.0;
+    double z2 = 0.0;
 };
 
 // `damping` is Q: the gain at the cutoff is 1 / damping.
@@ -23,16 +26,17 @@ inline float lowpassStep(LowpassState& state, float x, float cutoff, float dampi
                          float sampleRate) {
     const float limited = std::min(cutoff, kMaxCutoffRatio * sampleRate);
     const float angle = kPi * limited / sampleRate;
-    const float c = 1.0f / std::tan(angle);
-    const float a1 = 1.0f / (1.0f + damping * c + c * c);
-    const float a2 = 2.0f * a1;
-    const float a3 = a1;
-    const float b1 = 2.0f * (1.0f - c * c) * a1;
-    const float b2 = (1.0f - damping * c + c * c) * a1;
-    const float y = a1 * x + state.z1;
+    const double c = 1.0f / std::tan(angle);
+    const double q = damping;
+    const double a1 = 1.0 / (1.0 + q * c + c * c);
+    const double a2 = 2.0 * a1;
+    const double a3 = a1;
+    const double b1 = 2.0 * (1.0 - c * c) * a1;
+    const double b2 = (1.0 - q * c + c * c) * a1;
+    const double y = a1 * x + state.z1;
     state.z1 = a2 * x - b1 * y + state.z2;
     state.z2 = a3 * x - b2 * y;
-    return y;
+    return static_cast<float>(y);
 }
 
 }  // namespace orvanta

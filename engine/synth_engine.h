@@ -36,8 +36,8 @@ class SynthEngine {
     const std::array<VoiceState, kNumVoices>& voices() const { return voices_; }
     std::int64_t sampleCounter() const { return sampleCounter_; }
     float engineSampleRate() const { return engineSampleRate_; }
-    float filterZ1() const { return filter_.z1; }
-    float filterZ2() const { return filter_.z2; }
+    double filterZ1() const { return filter_.z1; }
+    double filterZ2() const { return filter_.z2; }
     int queuedEvents() const { return queue_.size(); }
 
     // Moves the time base, as if the engine had already rendered `frames` frames.

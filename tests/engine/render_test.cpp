@@ -247,6 +247,34 @@ INSTANTIATE_TEST_SUITE_P(Engine, CutoffLimit, ::testing::ValuesIn(kCutoffCases),
                              return noteAtRate(info.param.note, info.param.sampleRate);
                          });
 
+// At high sample rates the lowest notes put the cutoff so close to 0 Hz that single-precision
+// coefficients would place a pole on or outside the unit circle.
+const CutoffCase kLowCutoffCases[] = {{192000, 0}, {192000, 5}, {96000, 0}, {176400, 2}};
+
+class LowCutoff : public ::testing::TestWithParam<CutoffCase> {};
+
+TEST_P(LowCutoff, KeepsTheFilterStableForTheLowestNotes) {
+    const CutoffCase& c = GetParam();
+    EngineRig rig(c.sampleRate);
+    rig.setReal(param::kFilterBypass, 0);
+    rig.setReal(param::kAttack, 0);
+    rig.setReal(param::kFilterAttack, 0);
+    rig.noteOn(c.note);
+    const std::vector<float> out = rig.render(static_cast<int>(2 * c.sampleRate), 512);
+    float peak = 0;
+    for (float sample : out) {
+        ASSERT_TRUE(std::isfinite(sample));
+        peak = std::max(peak, std::fabs(sample));
+    }
+    EXPECT_LT(peak, 20.0f);
+    EXPECT_GT(peak, 0.01f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engine, LowCutoff, ::testing::ValuesIn(kLowCutoffCases),
+                         [](const auto& info) {
+                             return noteAtRate(info.param.note, info.param.sampleRate);
+                         });
+
 // Time runs in 64 bits and each phase is reduced in double precision before the float sine, so a
 // tone after hours sounds like one at the start. (A float time of 36000 s has a spacing of 1/256
 // s, and a 32-bit frame counter overflows after 13.5 hours at 44.1 kHz.)
