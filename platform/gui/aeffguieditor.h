@@ -10,7 +10,7 @@
 #include "platform/vst/aeffeditor.h"
 
 class AEffGUIEditor : public AEffEditor, public orvanta::gui::FrameEditor {
-public:
+  public:
     explicit AEffGUIEditor(AudioEffect* effect);
     // Releases a frame that is still open.
     ~AEffGUIEditor() override;
@@ -41,12 +41,12 @@ public:
     void setFrameSurface(FrameSurface surface) { frameSurface = surface; }
     FrameSurface getFrameSurface() const { return frameSurface; }
 
-protected:
+  protected:
     ERect rect{};
     CFrame* frame = nullptr;
     FrameSurface frameSurface = FrameSurface::ChildWindow;
 
-private:
+  private:
     bool inIdleStuff = false;
     std::chrono::steady_clock::time_point lastIdleStuff{};
 };

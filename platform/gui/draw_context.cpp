@@ -4,8 +4,8 @@
 
 namespace {
 
-// Space between a cell's edge and its left- or right-aligned text.
-constexpr double kTextInset = 2.0;
+// Space between a cell's edge and its left- or right-aligned text: just inside the frame line.
+constexpr double kTextInset = 1.0;
 
 }  // namespace
 

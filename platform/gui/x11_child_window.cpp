@@ -3,9 +3,10 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
-#include <cairo-xlib.h>
 
+#include <bit>
 #include <cstdint>
+#include <cstdlib>
 
 #include "platform/gui/platform_window.h"
 #include "platform/gui/x11_error_trap.h"
@@ -125,16 +126,58 @@ VstKeyCode keyCode(XKeyEvent& event) {
     return key;
 }
 
+// How the window's visual stores a pixel, and whether our images already look like that.
+struct PixelLayout {
+    Visual* visual = nullptr;
+    int depth = 0;
+    bool sameAsImage = false;  // 32 bits per pixel, red, green, blue in bytes 2, 1, 0
+};
+
+PixelLayout pixelLayout(Display* display, int screen) {
+    PixelLayout layout;
+    layout.visual = DefaultVisual(display, screen);
+    layout.depth = DefaultDepth(display, screen);
+    int bitsPerPixel = 0;
+    int count = 0;
+    if (XPixmapFormatValues* formats = XListPixmapFormats(display, &count)) {
+        for (int i = 0; i < count; ++i) {
+            if (formats[i].depth == layout.depth) {
+                bitsPerPixel = formats[i].bits_per_pixel;
+            }
+        }
+        XFree(formats);
+    }
+    const Visual* v = layout.visual;
+    layout.sameAsImage = v->c_class == TrueColor && v->red_mask == 0xff0000 &&
+                         v->green_mask == 0x00ff00 && v->blue_mask == 0x0000ff &&
+                         bitsPerPixel == 32;
+    return layout;
+}
+
+// One colour channel of an xRGB pixel scaled into the bits of mask.
+unsigned long channelBits(std::uint32_t value, unsigned long mask) {
+    if (mask == 0) {
+        return 0;
+    }
+    const int shift = std::countr_zero(mask);
+    const unsigned long top = mask >> shift;
+    return ((value * top + 127) / 255) << shift;
+}
+
 class X11ChildWindow final : public PlatformWindow {
   public:
-    X11ChildWindow(Display* display, Window window, cairo_surface_t* surface)
-        : display_(display), window_(window), surface_(surface) {}
+    X11ChildWindow(Display* display, Window window, const PixelLayout& layout)
+        : display_(display), window_(window), layout_(layout) {
+        gc_ = XCreateGC(display_, window_, 0, nullptr);
+    }
 
     ~X11ChildWindow() override {
-        cairo_surface_destroy(surface_);
-        if (!destroyed_) {
+        {
             ErrorTrap trap(display_);
-            XDestroyWindow(display_, window_);
+            XFreeGC(display_, gc_);
+            if (!destroyed_) {
+                XDestroyWindow(display_, window_);
+            }
         }
         XCloseDisplay(display_);
     }
@@ -143,13 +186,31 @@ class X11ChildWindow final : public PlatformWindow {
         if (destroyed_) {
             return;
         }
+        cairo_surface_flush(image);
+        auto* data = reinterpret_cast<char*>(cairo_image_surface_get_data(image));
+        const int width = cairo_image_surface_get_width(image);
+        const int height = cairo_image_surface_get_height(image);
+        const int stride = cairo_image_surface_get_stride(image);
+        const CRect part = area.intersected(CRect(0, 0, width, height));
+        if (part.isEmpty()) {
+            return;
+        }
         ErrorTrap trap(display_);
-        cairo_t* cr = cairo_create(surface_);
-        cairo_set_source_surface(cr, image, 0, 0);
-        cairo_rectangle(cr, area.left, area.top, area.width(), area.height());
-        cairo_fill(cr);
-        cairo_destroy(cr);
-        cairo_surface_flush(surface_);
+        if (layout_.sameAsImage) {
+            XImage* xImage = XCreateImage(display_, layout_.visual, layout_.depth, ZPixmap, 0, data,
+                                          width, height, 32, stride);
+            if (xImage != nullptr) {
+                // Our pixels are 32-bit words in this machine's byte order; Xlib converts.
+                xImage->byte_order =
+                    std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+                XPutImage(display_, window_, gc_, xImage, part.left, part.top, part.left, part.top,
+                          part.width(), part.height());
+                xImage->data = nullptr;  // the pixels stay the frame's
+                XDestroyImage(xImage);
+            }
+        } else {
+            presentConverted(data, stride, part);
+        }
     }
 
     void dispatchEvents(WindowEventSink& sink) override {
@@ -219,9 +280,41 @@ class X11ChildWindow final : public PlatformWindow {
         }
     }
 
+    // For visuals unlike our images: each pixel converted into the visual's own layout.
+    void presentConverted(const char* data, int stride, const CRect& part) {
+        XImage* xImage = XCreateImage(display_, layout_.visual, layout_.depth, ZPixmap, 0, nullptr,
+                                      part.width(), part.height(), 32, 0);
+        if (xImage == nullptr) {
+            return;
+        }
+        xImage->data =
+            static_cast<char*>(std::malloc(static_cast<std::size_t>(xImage->bytes_per_line) *
+                                           static_cast<std::size_t>(part.height())));
+        if (xImage->data == nullptr) {
+            XDestroyImage(xImage);
+            return;
+        }
+        const Visual* v = layout_.visual;
+        for (CCoord y = 0; y < part.height(); ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(
+                data + static_cast<std::size_t>(part.top + y) * stride);
+            for (CCoord x = 0; x < part.width(); ++x) {
+                const std::uint32_t p = row[part.left + x];
+                XPutPixel(xImage, x, y,
+                          channelBits((p >> 16) & 0xff, v->red_mask) |
+                              channelBits((p >> 8) & 0xff, v->green_mask) |
+                              channelBits(p & 0xff, v->blue_mask));
+            }
+        }
+        XPutImage(display_, window_, gc_, xImage, 0, 0, part.left, part.top, part.width(),
+                  part.height());
+        XDestroyImage(xImage);  // frees the pixels too
+    }
+
     Display* display_;
     Window window_;
-    cairo_surface_t* surface_;
+    PixelLayout layout_;
+    GC gc_;
     bool destroyed_ = false;
 };
 
@@ -237,7 +330,7 @@ std::unique_ptr<PlatformWindow> createChildWindow(void* parentWindow, CCoord wid
     }
     const auto parent = static_cast<Window>(reinterpret_cast<std::uintptr_t>(parentWindow));
     const int screen = DefaultScreen(display);
-    Visual* visual = DefaultVisual(display, screen);
+    const PixelLayout layout = pixelLayout(display, screen);
     Window window = 0;
     bool failed = false;
     {
@@ -248,25 +341,17 @@ std::unique_ptr<PlatformWindow> createChildWindow(void* parentWindow, CCoord wid
         attributes.colormap = DefaultColormap(display, screen);
         attributes.event_mask = kEventMask;
         window = XCreateWindow(display, parent, 0, 0, static_cast<unsigned>(width),
-                               static_cast<unsigned>(height), 0, DefaultDepth(display, screen),
-                               InputOutput, visual,
+                               static_cast<unsigned>(height), 0, layout.depth, InputOutput,
+                               layout.visual,
                                CWBackPixel | CWBorderPixel | CWColormap | CWEventMask, &attributes);
         XMapWindow(display, window);
         failed = trap.failed();
     }
-    cairo_surface_t* surface = nullptr;
-    if (!failed) {
-        surface = cairo_xlib_surface_create(display, window, visual, width, height);
-        failed = cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS;
-    }
-    if (failed) {
-        if (surface != nullptr) {
-            cairo_surface_destroy(surface);
-        }
+    if (failed || (layout.visual->c_class != TrueColor && layout.visual->c_class != DirectColor)) {
         XCloseDisplay(display);  // also frees whatever the server made of our requests
         return nullptr;
     }
-    return std::make_unique<X11ChildWindow>(display, window, surface);
+    return std::make_unique<X11ChildWindow>(display, window, layout);
 }
 
 }  // namespace orvanta::gui
