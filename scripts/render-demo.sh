@@ -10,11 +10,15 @@ if [ ! -x "$tool" ]; then
   exit 1
 fi
 mkdir -p demo
+# Each voice of our instruments reaches full scale on its own; these volumes keep the demo's
+# chords just below full scale.
+declare -A volume=([Korvel]=0.25 [Lunder]=0.7)
 for plugin in Korvel Lunder; do
   file=$(find "$build_dir" -name "$plugin.so" -type f -print -quit)
   if [ -z "$file" ]; then
     echo "$plugin.so was not built" >&2
     exit 1
   fi
-  "$tool" "$file" --out "demo/$plugin.wav" --plot "demo/$plugin.png"
+  "$tool" "$file" --param "Vol=${volume[$plugin]}" --out "demo/$plugin.wav" \
+    --plot "demo/$plugin.png"
 done

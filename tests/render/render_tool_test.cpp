@@ -61,16 +61,18 @@ TEST(RenderToolTest, RendersTheDemoAtTheExpectedLengthRateAndFormat) {
         double tail;
         int subtype;
     };
+    // At full volume our instruments' chords go beyond full scale; integer formats would clip.
     const Case cases[] = {
         {kKorvel, {}, 44100, 2.0, SF_FORMAT_FLOAT},
         {kLunder, {}, 44100, 2.0, SF_FORMAT_FLOAT},
         {kKorvel,
-         {"--rate", "48000", "--tail", "0.5", "--format", "pcm16"},
+         {"--rate", "48000", "--tail", "0.5", "--format", "pcm16", "--param", "Vol=0.25"},
          48000,
          0.5,
          SF_FORMAT_PCM_16},
         {kLunder,
-         {"--rate", "96000", "--tail", "1", "--format", "pcm24", "--block", "64"},
+         {"--rate", "96000", "--tail", "1", "--format", "pcm24", "--block", "64", "--param",
+          "Vol=0.7"},
          96000,
          1.0,
          SF_FORMAT_PCM_24},

@@ -16,36 +16,37 @@ struct DemoNote {
     std::uint8_t velocity;
 };
 
-// A minor: a rising and falling melody over a walking bass, then A minor, F, G and A minor
-// chords with the melody's last note on top.
+// A minor: a melody over a bass line, then A minor, F, G and A minor chords with the melody's
+// last note on top. Every note ends a little before the next one on its voice starts, since an
+// instrument may begin a note's attack from the level its slot's previous release has reached.
 constexpr DemoNote kNotes[] = {
     // melody
-    {0, 1, 69, 100},
-    {1, 1, 72, 96},
-    {2, 1, 76, 104},
-    {3, 0.5, 74, 92},
-    {3.5, 0.5, 72, 88},
-    {4, 1, 71, 98},
-    {5, 1, 67, 94},
-    {6, 2, 69, 100},
+    {0, 0.75, 69, 100},
+    {1, 0.75, 72, 96},
+    {2, 0.75, 76, 104},
+    {3, 0.3, 74, 92},
+    {3.5, 0.3, 72, 88},
+    {4, 0.75, 71, 98},
+    {5, 0.75, 67, 94},
+    {6, 1.75, 69, 100},
     // bass under the melody
-    {0, 2, 45, 80},
-    {2, 2, 41, 80},
-    {4, 2, 43, 80},
-    {6, 2, 45, 80},
+    {0, 1.75, 45, 84},
+    {2, 1.75, 41, 84},
+    {4, 1.75, 43, 84},
+    {6, 1.75, 45, 84},
     // chords
-    {8, 2, 45, 90},
-    {8, 2, 57, 84},
-    {8, 2, 60, 84},
-    {8, 2, 64, 84},
-    {10, 2, 41, 90},
-    {10, 2, 57, 84},
-    {10, 2, 60, 84},
-    {10, 2, 65, 84},
-    {12, 2, 43, 90},
-    {12, 2, 59, 84},
-    {12, 2, 62, 84},
-    {12, 2, 67, 84},
+    {8, 1.75, 45, 90},
+    {8, 1.75, 57, 84},
+    {8, 1.75, 60, 84},
+    {8, 1.75, 64, 84},
+    {10, 1.75, 41, 90},
+    {10, 1.75, 57, 84},
+    {10, 1.75, 60, 84},
+    {10, 1.75, 65, 84},
+    {12, 1.75, 43, 90},
+    {12, 1.75, 59, 84},
+    {12, 1.75, 62, 84},
+    {12, 1.75, 67, 84},
     {14, 2, 45, 96},
     {14, 2, 57, 88},
     {14, 2, 60, 88},

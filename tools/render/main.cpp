@@ -205,9 +205,10 @@ int render(const Options& options) {
         printError(error);
         return 1;
     }
+    const bool plotting = !options.plotPath.empty();
     std::unique_ptr<RenderPlot> plot;
     PendingFile plotFile;
-    if (!options.plotPath.empty()) {
+    if (plotting) {
         if (!plotFile.create(options.plotPath, error)) {
             printError(error);
             return 1;
@@ -230,7 +231,7 @@ int render(const Options& options) {
     const std::string title = shownName + "  -  " +
                               (options.midiPath.empty() ? "demo phrase" : options.midiPath) +
                               "  -  " + std::to_string(options.rate) + " Hz";
-    if (plot) {
+    if (plotting) {
         const bool drawn = plot->write(plotFile, title, error);
         plot.reset();
         releaseDrawingCaches();
@@ -243,7 +244,7 @@ int render(const Options& options) {
         printError(error);
         return 1;
     }
-    if (plot && !plotFile.commit(error)) {
+    if (plotting && !plotFile.commit(error)) {
         printError(error);
         return 1;
     }
@@ -263,7 +264,7 @@ int render(const Options& options) {
         std::printf("Peak %s, RMS %s, rendered at %.1fx real time\n",
                     dbfsText(outcome.stats.peak()).c_str(), dbfsText(outcome.stats.rms()).c_str(),
                     outcome.wallSeconds > 0 ? seconds / outcome.wallSeconds : 0.0);
-        if (plot) {
+        if (plotting) {
             std::printf("Wrote %s\n", options.plotPath.c_str());
         }
     }
