@@ -117,8 +117,9 @@ class AudioEffect {
 
   private:
     // The deprecated process() renders through this scratch in chunks, without allocating.
+    // Events are timed within one processReplacing call, so a chunk covers a whole usual block.
     static constexpr int kAccumulateChannels = 8;
-    static constexpr int kAccumulateFrames = 256;
+    static constexpr int kAccumulateFrames = 1024;
     float accumulateScratch[kAccumulateChannels][kAccumulateFrames] = {};
 };
 

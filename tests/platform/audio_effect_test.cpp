@@ -261,7 +261,7 @@ TEST_F(AudioEffectTest, CallbacksToTheHost) {
 
 TEST_F(AudioEffectTest, ProcessAddsWhatReplacingRendersAcrossChunks) {
     // Longer than the base's scratch, so the block is rendered in several pieces.
-    constexpr VstInt32 kFrames = 1000;
+    constexpr VstInt32 kFrames = 2500;
     std::vector<float> left(kFrames, 0.5f), right(kFrames, 0.5f);
     float* outputs[] = {left.data(), right.data()};
     AEffect* record = effect->getAeffect();
