@@ -1,0 +1,108 @@
+#include "plugin/cvst_template.h"
+
+#include <new>
+
+#include "platform/vst/text_copy.h"
+#include "plugin/plugin_identity.h"
+
+using namespace orvanta;
+
+// Construction sends nothing to the host and announces no parameter value to anyone.
+CVSTTemplate::CVSTTemplate(audioMasterCallback audioMaster, const ParamDesc (&rows)[kNumParams])
+    : AudioEffectX(audioMaster, kNumPrograms, kNumParams), paramTable(rows), engine(paramTable) {
+    setNumInputs(kNumAudioInputs);
+    setNumOutputs(kNumAudioOutputs);
+    setUniqueID(kUniqueId);
+    canProcessReplacing();
+    isSynth();
+    copyText(programName, kDefaultProgramName, kVstMaxProgNameLen);
+    paramTable.setListener(this);
+    // The editor object is created here, once there is one.
+    engine.resetEngine(getSampleRate());
+}
+
+// The base's destructor destroys the editor object.
+CVSTTemplate::~CVSTTemplate() = default;
+
+void CVSTTemplate::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) {
+    (void)inputs;
+    engine.setSampleRate(getSampleRate());
+    engine.processReplacing(outputs, sampleFrames);
+}
+
+VstInt32 CVSTTemplate::processEvents(VstEvents* events) {
+    engine.setSampleRate(getSampleRate());
+    engine.processEvents(events);
+    return 0;
+}
+
+void CVSTTemplate::setParameter(VstInt32 index, float value) {
+    paramTable.setParameter(index, value);
+}
+
+float CVSTTemplate::getParameter(VstInt32 index) {
+    return paramTable.getParameter(index);
+}
+
+void CVSTTemplate::getParameterLabel(VstInt32 index, char* label) {
+    paramTable.getParameterLabel(index, label);
+}
+
+void CVSTTemplate::getParameterDisplay(VstInt32 index, char* text) {
+    paramTable.getParameterDisplay(index, text, getSampleRate());
+}
+
+void CVSTTemplate::getParameterName(VstInt32 index, char* text) {
+    paramTable.getParameterName(index, text);
+}
+
+void CVSTTemplate::setProgramName(char* name) {
+    copyText(programName, name, kVstMaxProgNameLen);
+}
+
+void CVSTTemplate::getProgramName(char* name) {
+    copyText(name, programName, kVstMaxProgNameLen);
+}
+
+bool CVSTTemplate::getProgramNameIndexed(VstInt32 category, VstInt32 index, char* text) {
+    (void)category;
+    if (index != 0) {
+        return false;
+    }
+    copyText(text, programName, kVstMaxProgNameLen);
+    return true;
+}
+
+bool CVSTTemplate::getEffectName(char* name) {
+    copyText(name, kEffectName, kVstMaxEffectNameLen);
+    return true;
+}
+
+bool CVSTTemplate::getVendorString(char* text) {
+    copyText(text, kVendorName, kVstMaxVendorStrLen);
+    return true;
+}
+
+bool CVSTTemplate::getProductString(char* text) {
+    copyText(text, kProductName, kVstMaxProductStrLen);
+    return true;
+}
+
+VstInt32 CVSTTemplate::getVendorVersion() {
+    return kVendorVersion;
+}
+
+void CVSTTemplate::parameterChanged(int index, float normalizedValue) {
+    if (editor != nullptr) {
+        editor->setParameter(index, normalizedValue);
+    }
+}
+
+AudioEffect* createEffectInstance(audioMasterCallback audioMaster) {
+    // Nothing may escape into the host, not even a failed allocation.
+    try {
+        return new CVSTTemplate(audioMaster);
+    } catch (...) {
+        return nullptr;
+    }
+}

@@ -1,0 +1,48 @@
+// Both built plug-in files, each loaded through our host for a test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "host/vst_host.h"
+
+namespace orvanta::test {
+
+struct PluginFile {
+    const char* name;
+    const char* path;
+};
+
+inline const PluginFile kPluginFiles[] = {
+    {"Korvel", ORVANTA_KORVEL_SO},
+    {"Lunder", ORVANTA_LUNDER_SO},
+};
+
+inline std::string pluginFileName(const ::testing::TestParamInfo<PluginFile>& info) {
+    return info.param.name;
+}
+
+class LoadedPlugin : public ::testing::TestWithParam<PluginFile> {
+  protected:
+    void SetUp() override {
+        std::string error;
+        library = host::PluginLibrary::load(GetParam().path, error);
+        ASSERT_NE(library, nullptr) << error;
+        instance = makeInstance();
+        ASSERT_NE(instance, nullptr);
+    }
+
+    std::unique_ptr<host::PluginInstance> makeInstance(const host::HostSettings& settings = {}) {
+        std::string error;
+        auto made = host::PluginInstance::create(library, error, settings);
+        EXPECT_NE(made, nullptr) << error;
+        return made;
+    }
+
+    std::shared_ptr<host::PluginLibrary> library;
+    std::unique_ptr<host::PluginInstance> instance;
+};
+
+}  // namespace orvanta::test
