@@ -9,7 +9,7 @@ packages=(
   libcairo2-dev libx11-dev libfontconfig-dev fonts-liberation
   libsndfile1-dev libcli11-dev libstb-dev libfftw3-dev
   xvfb xauth x11-apps xdotool
-  dpf-plugins-vst
+  dpf-plugins-vst ardour
 )
 
 sudo=""
