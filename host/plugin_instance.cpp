@@ -149,6 +149,30 @@ float PluginInstance::getParameter(VstInt32 index) {
     return effect_->getParameter(effect_, index);
 }
 
+std::optional<ERect> PluginInstance::editorRect() {
+    ERect* rect = nullptr;
+    if (!hasEditor() || dispatch(effEditGetRect, 0, 0, &rect) == 0 || rect == nullptr) {
+        return std::nullopt;
+    }
+    return *rect;
+}
+
+bool PluginInstance::openEditor(void* parent) {
+    return hasEditor() && dispatch(effEditOpen, 0, 0, parent) != 0;
+}
+
+void PluginInstance::idleEditor() {
+    if (hasEditor()) {
+        dispatch(effEditIdle);
+    }
+}
+
+void PluginInstance::closeEditor() {
+    if (hasEditor()) {
+        dispatch(effEditClose);
+    }
+}
+
 VstIntPtr PluginInstance::sendMidi(std::span<const MidiMessage> messages) {
     events_.assign(messages);
     return dispatch(effProcessEvents, 0, 0, events_.get());

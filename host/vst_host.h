@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -132,6 +133,16 @@ class PluginInstance {
 
     void setParameter(VstInt32 index, float value);
     float getParameter(VstInt32 index);
+
+    bool isSynth() const { return (effect_->flags & effFlagsIsSynth) != 0; }
+
+    // The editor, for plug-ins that have one; without an editor these answer nullopt and false.
+    bool hasEditor() const { return (effect_->flags & effFlagsHasEditor) != 0; }
+    std::optional<ERect> editorRect();
+    // parent is the host's window: an X11 Window id on Linux.
+    bool openEditor(void* parent);
+    void idleEditor();
+    void closeEditor();
 
     // effProcessEvents with the given messages; the list lives until the next call.
     VstIntPtr sendMidi(std::span<const MidiMessage> messages);

@@ -151,6 +151,16 @@ TEST_F(MainOnlyPlugin, WithoutReplacingTheHostAccumulatesIntoSilence) {
     EXPECT_TRUE(instance->output(1).empty());
 }
 
+TEST_F(MainOnlyPlugin, WithoutEditorTheEditorCallsDoNothing) {
+    EXPECT_FALSE(instance->hasEditor());
+    EXPECT_FALSE(instance->editorRect().has_value());
+    int parent = 0;
+    EXPECT_FALSE(instance->openEditor(&parent));
+    instance->idleEditor();
+    instance->closeEditor();
+    EXPECT_FALSE(instance->isSynth());
+}
+
 TEST(HostVersion, ZeroVersionHostGetsNoPlugin) {
     std::string error;
     auto library = PluginLibrary::load(fixture("main_only.so"), error);

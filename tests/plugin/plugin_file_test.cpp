@@ -44,12 +44,19 @@ TEST_P(PluginRecord, RightAfterCreation) {
     EXPECT_EQ(effect->numOutputs, 2);
     EXPECT_EQ(effect->uniqueID, 0x54454D50);
     EXPECT_EQ(effect->version, 1);
-    // No editor yet: replacing and synth only.
+    // No editor yet: replacing and synth only, and the editor opcodes answer 0.
     EXPECT_EQ(effect->flags, effFlagsCanReplacing | effFlagsIsSynth);
+    ERect* rect = nullptr;
+    EXPECT_EQ(instance->dispatch(effEditGetRect, 0, 0, &rect), 0);
+    EXPECT_EQ(instance->dispatch(effEditOpen, 0, 0, &rect), 0);
+    EXPECT_EQ(instance->dispatch(effEditIdle), 0);
+    EXPECT_EQ(instance->dispatch(effEditClose), 0);
+    EXPECT_EQ(instance->dispatch(effEditKeyDown, 'a', VKEY_LEFT), 0);
     EXPECT_EQ(effect->initialDelay, 0);
     EXPECT_EQ(effect->processDoubleReplacing, nullptr);
     EXPECT_NE(effect->processReplacing, nullptr);
     EXPECT_NE(effect->process, nullptr);
+    EXPECT_EQ(rect, nullptr);
     // The entry point asked for the host's version; construction itself sent nothing.
     const auto calls = instance->calls();
     ASSERT_EQ(calls.size(), 1u);
