@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "editor/ceditor.h"
 #include "platform/vst/text_copy.h"
 #include "plugin/plugin_identity.h"
 
@@ -17,7 +18,7 @@ CVSTTemplate::CVSTTemplate(audioMasterCallback audioMaster, const ParamDesc (&ro
     isSynth();
     copyText(programName, kDefaultProgramName, kVstMaxProgNameLen);
     paramTable.setListener(this);
-    // The editor object is created here, once there is one.
+    setEditor(new CEditor(this));  // it registers itself as it is built; this makes it plain
     engine.resetEngine(getSampleRate());
 }
 

@@ -116,8 +116,8 @@ TEST_F(PluginClass, ConstructionSetsTheRecordAndSendsNothing) {
     EXPECT_EQ(record->numOutputs, 2);
     EXPECT_EQ(record->uniqueID, 0x54454D50);
     EXPECT_EQ(record->version, 1);
-    EXPECT_EQ(record->flags, effFlagsCanReplacing | effFlagsIsSynth);
-    EXPECT_EQ(plugin->getEditor(), nullptr);
+    EXPECT_EQ(record->flags, effFlagsHasEditor | effFlagsCanReplacing | effFlagsIsSynth);
+    EXPECT_NE(plugin->getEditor(), nullptr);
     EXPECT_EQ(plugin->getSampleRate(), 44100.0f);
     EXPECT_EQ(plugin->synthEngine().engineSampleRate(), 44100.0f);
     EXPECT_EQ(plugin->synthEngine().sampleCounter(), 0);
@@ -163,6 +163,7 @@ TEST_F(PluginClass, TimeTextsFollowTheHostSampleRate) {
 
 TEST_F(PluginClass, AcceptedChangesReachTheEditor) {
     std::vector<EditorCall> told;
+    delete plugin->getEditor();  // the plug-in's own editor gives way to one that records
     new RecordingEditor(plugin, told);
     EXPECT_EQ(plugin->getAeffect()->flags & effFlagsHasEditor, effFlagsHasEditor);
 

@@ -44,11 +44,16 @@ TEST_P(PluginRecord, RightAfterCreation) {
     EXPECT_EQ(effect->numOutputs, 2);
     EXPECT_EQ(effect->uniqueID, 0x54454D50);
     EXPECT_EQ(effect->version, 1);
-    // No editor yet: replacing and synth only, and the editor opcodes answer 0.
-    EXPECT_EQ(effect->flags, effFlagsCanReplacing | effFlagsIsSynth);
+    // An editor, replacing and synth; the editor's size is known before any open.
+    EXPECT_EQ(effect->flags, 273);
     ERect* rect = nullptr;
-    EXPECT_EQ(instance->dispatch(effEditGetRect, 0, 0, &rect), 0);
-    EXPECT_EQ(instance->dispatch(effEditOpen, 0, 0, &rect), 0);
+    EXPECT_EQ(instance->dispatch(effEditGetRect, 0, 0, &rect), 1);
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->top, 0);
+    EXPECT_EQ(rect->left, 0);
+    EXPECT_EQ(rect->bottom, 178);
+    EXPECT_EQ(rect->right, 720);
+    // With no window open the other editor opcodes do nothing.
     EXPECT_EQ(instance->dispatch(effEditIdle), 0);
     EXPECT_EQ(instance->dispatch(effEditClose), 0);
     EXPECT_EQ(instance->dispatch(effEditKeyDown, 'a', VKEY_LEFT), 0);
@@ -56,7 +61,6 @@ TEST_P(PluginRecord, RightAfterCreation) {
     EXPECT_EQ(effect->processDoubleReplacing, nullptr);
     EXPECT_NE(effect->processReplacing, nullptr);
     EXPECT_NE(effect->process, nullptr);
-    EXPECT_EQ(rect, nullptr);
     // The entry point asked for the host's version; construction itself sent nothing.
     const auto calls = instance->calls();
     ASSERT_EQ(calls.size(), 1u);
