@@ -1,0 +1,174 @@
+// Real input end to end: xdotool moves the X server's pointer and presses its buttons and keys
+// over the editor of the loaded plug-in file; the host records what the plug-in tells it.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <thread>
+
+#include "editor/editor_bitmaps.h"
+#include "editor/editor_layout.h"
+#include "host/vst_host.h"
+#include "params/synth_variant.h"
+#include "tests/editor/editor_harness.h"
+#include "tests/editor/editor_pixels.h"
+#include "tests/editor/x11_host_window.h"
+
+namespace {
+
+using orvanta::host::HostCall;
+using orvanta::host::PluginInstance;
+using orvanta::host::PluginLibrary;
+
+constexpr const char* kPluginPath = orvanta::kSynthVariant == orvanta::SynthVariant::Subtractive
+                                        ? ORVANTA_KORVEL_PATH
+                                        : ORVANTA_LUNDER_PATH;
+constexpr const char* kVariantName =
+    orvanta::kSynthVariant == orvanta::SynthVariant::Subtractive ? "Korvel" : "Lunder";
+constexpr int kAttack = 4;
+constexpr int kDecay = 5;
+constexpr int kVol = 14;
+
+// The window point over slider index where the handle's centre stands on handle pixel h.
+CPoint over(int index, CCoord h) {
+    const CRect cell = orvanta::layout::sliderCell(index);
+    return {cell.left + 5 + h, (cell.top + cell.bottom) / 2};
+}
+
+class EditorInput : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!host.isOpen()) {
+            GTEST_SKIP() << "no X display";
+        }
+        if (std::system("command -v xdotool > /dev/null") != 0) {
+            GTEST_SKIP() << "xdotool is not installed";
+        }
+        std::string error;
+        auto library = PluginLibrary::load(kPluginPath, error);
+        ASSERT_NE(library, nullptr) << error;
+        instance = PluginInstance::create(library, error);
+        ASSERT_NE(instance, nullptr) << error;
+        instance->start();
+        ASSERT_EQ(instance->dispatch(effEditOpen, 0, 0, host.handle()), 1);
+        idle();
+        instance->clearCalls();
+    }
+    void TearDown() override {
+        if (instance != nullptr) {
+            instance->dispatch(effEditClose);
+        }
+    }
+
+    // Runs xdotool with the given commands, then lets the editor handle what arrived.
+    void xdotool(const std::string& commands) {
+        const std::string line = "xdotool " + commands;
+        ASSERT_EQ(std::system(line.c_str()), 0) << line;
+        idle();
+    }
+    std::string moveTo(CPoint p) const {
+        return "mousemove --window " + std::to_string(host.window()) + " " + std::to_string(p.x) +
+               " " + std::to_string(p.y);
+    }
+    void idle() {
+        for (int i = 0; i < 6; ++i) {
+            instance->dispatch(effEditIdle);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    std::vector<HostCall> editCalls() const {
+        std::vector<HostCall> edits;
+        for (const HostCall& call : instance->calls()) {
+            if (call.opcode == audioMasterBeginEdit || call.opcode == audioMasterAutomate ||
+                call.opcode == audioMasterEndEdit) {
+                edits.push_back(call);
+            }
+        }
+        return edits;
+    }
+
+    orvanta::test::HostWindow host{720, 178};
+    std::unique_ptr<PluginInstance> instance;
+};
+
+struct Expected {
+    VstInt32 opcode;
+    VstInt32 index;
+    float value;  // for automation
+};
+
+TEST_F(EditorInput, DragWheelCtrlClickAndKeysReachTheHostAndThePlugin) {
+    // Drag Attack's handle from its left edge at 36 to 110 pixels.
+    xdotool(moveTo(over(kAttack, 36)) + " mousedown 1 " + moveTo(over(kAttack, 110)) +
+            " mouseup 1");
+    // One wheel notch up over Decay (0.25).
+    xdotool(moveTo(over(kDecay, 80)) + " click 4");
+    // Ctrl-click on Vol, then one arrow key for it.
+    xdotool(moveTo(over(kVol, 20)) + " keydown ctrl click 1 keyup ctrl");
+    xdotool("key Left");
+
+    const Expected expected[] = {
+        {audioMasterBeginEdit, kAttack, 0},
+        {audioMasterAutomate, kAttack, 36.0f / 147.0f},
+        {audioMasterAutomate, kAttack, 110.0f / 147.0f},
+        {audioMasterEndEdit, kAttack, 0},
+        {audioMasterBeginEdit, kDecay, 0},
+        {audioMasterAutomate, kDecay, 0.35f},
+        {audioMasterEndEdit, kDecay, 0},
+        {audioMasterBeginEdit, kVol, 0},
+        {audioMasterAutomate, kVol, 0.5f},
+        {audioMasterEndEdit, kVol, 0},
+        {audioMasterBeginEdit, kVol, 0},
+        {audioMasterAutomate, kVol, 0.4f},
+        {audioMasterEndEdit, kVol, 0},
+    };
+    const auto calls = editCalls();
+    ASSERT_EQ(calls.size(), std::size(expected));
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        EXPECT_EQ(calls[i].opcode, expected[i].opcode) << i;
+        EXPECT_EQ(calls[i].index, expected[i].index) << i;
+        if (expected[i].opcode == audioMasterAutomate) {
+            EXPECT_NEAR(calls[i].opt, expected[i].value, 1e-6f) << i;
+        }
+    }
+    EXPECT_NEAR(instance->getParameter(kAttack), 110.0f / 147.0f, 1e-6f);
+    EXPECT_NEAR(instance->getParameter(kDecay), 0.35f, 1e-6f);
+    EXPECT_NEAR(instance->getParameter(kVol), 0.4f, 1e-6f);
+    EXPECT_FALSE(instance->callsWith(audioMasterIdle).empty()) << "idle asked for while dragging";
+
+    cairo_surface_t* shot = host.screenshot();
+    ASSERT_NE(shot, nullptr);
+    std::cout << "screenshot: "
+              << orvanta::test::saveArtifact(shot,
+                                             std::string("editor_input_") + kVariantName + ".png")
+              << "\n";
+    const orvanta::test::PixelReader px = [shot](CCoord x, CCoord y) {
+        return orvanta::test::pixelOf(shot, x, y);
+    };
+    for (const auto& [index, handleLeft] :
+         {std::pair{kAttack, 110}, std::pair{kDecay, 51}, std::pair{kVol, 58}}) {
+        EXPECT_EQ(orvanta::test::handleLeftEdge(px, orvanta::layout::sliderCell(index),
+                                                orvanta::kTrackBitmap),
+                  handleLeft)
+            << index;
+    }
+
+    // The whole window matches the same instrument drawn offscreen with the same values, so the
+    // texts stand where they should and read what they should.
+    orvanta::test::EditorHarness reference;
+    for (int i = 0; i < orvanta::kNumParams; ++i) {
+        reference.setParameter(i, instance->getParameter(i));
+    }
+    ASSERT_TRUE(reference.openOffscreen());
+    reference.idle();
+    for (CCoord y = 0; y < orvanta::layout::kWindowHeight; ++y) {
+        for (CCoord x = 0; x < orvanta::layout::kWindowWidth; ++x) {
+            ASSERT_EQ(px(x, y), reference.pixel(x, y)) << x << "," << y;
+        }
+    }
+    cairo_surface_destroy(shot);
+}
+
+}  // namespace
