@@ -90,6 +90,10 @@ void CFrame::redrawDirtyViews() {
     if (!valid_) {
         return;
     }
+    if (drawn_ && std::none_of(views_.begin(), views_.end(),
+                               [](const CView* view) { return view->isDirty(); })) {
+        return;
+    }
     CDrawContext context(image_);
     CRect changed;
     if (!drawn_) {
