@@ -77,11 +77,11 @@ TEST(RenderPlotTest, ToneShowsOnItsFrequencyRowAndWaveformAtItsAmplitude) {
         EXPECT_EQ(image.width(), RenderPlot::kWidth);
         EXPECT_EQ(image.height(), RenderPlot::kHeight);
 
-        const PlotArea spec = RenderPlot::kSpectrogramArea;
+        const PlotArea area = RenderPlot::kSpectrogramArea;
         // A column between the grid lines of the time axis.
-        const int x = spec.left + (spec.right - spec.left) * 37 / 100;
-        int brightest = spec.top;
-        for (int y = spec.top + 1; y < spec.bottom - 1; ++y) {
+        const int x = area.left + (area.right - area.left) * 37 / 100;
+        int brightest = area.top;
+        for (int y = area.top + 1; y < area.bottom - 1; ++y) {
             if (brightness(image.pixel(x, y)) > brightness(image.pixel(x, brightest))) {
                 brightest = y;
             }
@@ -96,7 +96,7 @@ TEST(RenderPlotTest, ToneShowsOnItsFrequencyRowAndWaveformAtItsAmplitude) {
         // Two octaves away, the picture is dark.
         for (double far : {c.hz / 4, c.hz * 4}) {
             const double y = plot.frequencyY(far);
-            if (y > spec.top && y < spec.bottom) {
+            if (y > area.top && y < area.bottom) {
                 EXPECT_LT(brightness(image.pixel(x, int(y))), brightness(levelColour(-70.0f)))
                     << far << " Hz";
             }
