@@ -17,7 +17,8 @@ namespace orvanta::host {
 
 using EntryPoint = AEffect* (*)(audioMasterCallback);
 
-// A plug-in file opened with dlopen; closed when the last instance and handle are gone.
+// A plug-in file opened with dlopen (LoadLibrary on Windows); closed when the last instance and
+// handle are gone.
 class PluginLibrary {
   public:
     // Null with a reason in error when the file is missing, is not a shared library, or has
@@ -139,7 +140,7 @@ class PluginInstance {
     // The editor, for plug-ins that have one; without an editor these answer nullopt and false.
     bool hasEditor() const { return (effect_->flags & effFlagsHasEditor) != 0; }
     std::optional<ERect> editorRect();
-    // parent is the host's window: an X11 Window id on Linux.
+    // parent is the host's window: an X11 Window id on Linux, an HWND on Windows.
     bool openEditor(void* parent);
     void idleEditor();
     void closeEditor();

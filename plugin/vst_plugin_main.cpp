@@ -1,12 +1,16 @@
 // The library's one exported function, under both names hosts look for. Only the plug-in
 // module is built from this file; the static library and the tests leave it out.
+#include "platform/vst/library_export.h"
 #include "plugin/cvst_template.h"
 
 extern "C" {
-__attribute__((visibility("default"))) AEffect* VSTPluginMain(audioMasterCallback audioMaster);
+ORVANTA_LIBRARY_EXPORT AEffect* VSTPluginMain(audioMasterCallback audioMaster);
+#if !defined(_WIN32)
 // C++ reserves the name main for the program's own: the symbol gets it through an asm label.
-__attribute__((visibility("default"))) AEffect* vstPluginMainOldName(
-    audioMasterCallback audioMaster) __asm__("main");
+// On Windows the module definition file exports the entry point as main instead.
+ORVANTA_LIBRARY_EXPORT AEffect* vstPluginMainOldName(audioMasterCallback audioMaster) __asm__(
+    "main");
+#endif
 }
 
 AEffect* VSTPluginMain(audioMasterCallback audioMaster) {
@@ -21,6 +25,8 @@ AEffect* VSTPluginMain(audioMasterCallback audioMaster) {
     return effect != nullptr ? effect->getAeffect() : nullptr;
 }
 
+#if !defined(_WIN32)
 AEffect* vstPluginMainOldName(audioMasterCallback audioMaster) {
     return VSTPluginMain(audioMaster);
 }
+#endif

@@ -11,8 +11,9 @@ namespace {
 
 using ::testing::HasSubstr;
 
+// A fixture file by its name without the platform's library suffix (.so, .dll).
 std::string fixture(const std::string& name) {
-    return std::string(ORVANTA_HOST_FIXTURE_DIR) + "/" + name;
+    return std::string(ORVANTA_HOST_FIXTURE_DIR) + "/" + name + ORVANTA_HOST_FIXTURE_SUFFIX;
 }
 
 struct LoadFailure {
@@ -24,7 +25,8 @@ struct LoadFailure {
 class LibraryLoadFailure : public ::testing::TestWithParam<LoadFailure> {};
 
 TEST_P(LibraryLoadFailure, GivesAClearErrorNamingTheFile) {
-    const std::string path = fixture(GetParam().file);
+    const std::string path =
+        *GetParam().file != 0 ? fixture(GetParam().file) : ORVANTA_HOST_FIXTURE_DIR "/";
     std::string error;
     EXPECT_EQ(PluginLibrary::load(path, error), nullptr);
     EXPECT_THAT(error, HasSubstr(path));
@@ -33,11 +35,11 @@ TEST_P(LibraryLoadFailure, GivesAClearErrorNamingTheFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, LibraryLoadFailure,
-    ::testing::Values(LoadFailure{"Missing", "does_not_exist.so", "No such file or directory"},
+    ::testing::Values(LoadFailure{"Missing", "does_not_exist", "No such file or directory"},
                       LoadFailure{"Folder", "", "not a regular file"},
-                      LoadFailure{"TextFile", "not_a_library.so", "not a shared library"},
-                      LoadFailure{"BrokenElf", "broken_elf.so", "cannot load"},
-                      LoadFailure{"NoEntryPoint", "no_entry.so",
+                      LoadFailure{"TextFile", "not_a_library", "not a shared library"},
+                      LoadFailure{"BrokenHeader", "broken_header", "cannot load"},
+                      LoadFailure{"NoEntryPoint", "no_entry",
                                   "no VSTPluginMain or main entry point"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -60,10 +62,10 @@ TEST_P(InstanceCreateFailure, GivesAClearErrorAndNoInstance) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EntryPoints, InstanceCreateFailure,
-                         ::testing::Values(CreateFailure{"NullRecord", "null_entry.so",
+                         ::testing::Values(CreateFailure{"NullRecord", "null_entry",
                                                          "VSTPluginMain returned no plug-in"},
                                            CreateFailure{
-                                               "BadMagic", "bad_magic.so",
+                                               "BadMagic", "bad_magic",
                                                "bad magic 0x12345678 (expected 0x56737450)"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -71,7 +73,7 @@ class MainOnlyPlugin : public ::testing::Test {
   protected:
     void SetUp() override {
         std::string error;
-        library = PluginLibrary::load(fixture("main_only.so"), error);
+        library = PluginLibrary::load(fixture("main_only"), error);
         ASSERT_NE(library, nullptr) << error;
         HostSettings settings;
         settings.sampleRate = 48000.0f;
@@ -163,7 +165,7 @@ TEST_F(MainOnlyPlugin, WithoutEditorTheEditorCallsDoNothing) {
 
 TEST(HostVersion, ZeroVersionHostGetsNoPlugin) {
     std::string error;
-    auto library = PluginLibrary::load(fixture("main_only.so"), error);
+    auto library = PluginLibrary::load(fixture("main_only"), error);
     ASSERT_NE(library, nullptr) << error;
     HostSettings settings;
     settings.hostVersion = 0;

@@ -1,0 +1,20 @@
+#include "platform/vst/module_handle.h"
+
+#include <atomic>
+
+namespace orvanta {
+namespace {
+
+std::atomic<void*> storedModule{nullptr};
+
+}  // namespace
+
+void setModuleHandle(void* module) {
+    storedModule.store(module, std::memory_order_release);
+}
+
+void* moduleHandle() {
+    return storedModule.load(std::memory_order_acquire);
+}
+
+}  // namespace orvanta
