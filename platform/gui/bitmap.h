@@ -2,9 +2,8 @@
 // colour: drawn transparently, its white pixels leave what lies below untouched.
 #pragma once
 
-#include <cairo.h>
-
 #include "platform/gui/gui_types.h"
+#include "platform/gui/native_image.h"
 #include "platform/gui/reference_counted.h"
 
 class CDrawContext;
@@ -29,12 +28,16 @@ class CBitmap : public CBaseObject {
     CColor pixel(CCoord x, CCoord y) const;
 
   private:
+#if !defined(_WIN32)
     void paint(CDrawContext* context, cairo_surface_t* source, const CRect& dest,
                CPoint offset) const;
+#endif
 
     int resourceId_;
     CCoord width_ = 0;
     CCoord height_ = 0;
-    cairo_surface_t* opaque_ = nullptr;  // every pixel drawn
-    cairo_surface_t* keyed_ = nullptr;   // white pixels fully transparent
+    NativeImage opaque_ = nullptr;  // every pixel drawn
+#if !defined(_WIN32)
+    cairo_surface_t* keyed_ = nullptr;  // white pixels fully transparent
+#endif
 };

@@ -1,17 +1,17 @@
-// Drawing on a cairo surface in pixel coordinates: filled and framed rectangles, text in one
-// of the toolkit's fonts, bitmaps. Every drawing call is clipped to the current clip rectangle.
+// Drawing on an image in pixel coordinates: filled and framed rectangles, text in one of the
+// toolkit's fonts, bitmaps. Every drawing call is clipped to the current clip rectangle. Cairo
+// draws on Linux, GDI on Windows.
 #pragma once
-
-#include <cairo.h>
 
 #include "platform/gui/font.h"
 #include "platform/gui/gui_types.h"
+#include "platform/gui/native_image.h"
 
 class CBitmap;
 
 class CDrawContext {
   public:
-    explicit CDrawContext(cairo_surface_t* target);
+    explicit CDrawContext(NativeImage target);
     ~CDrawContext();
 
     CDrawContext(const CDrawContext&) = delete;
@@ -35,12 +35,28 @@ class CDrawContext {
     // Width in pixels of text in the current font.
     double getStringWidth(const char* text);
 
-    cairo_t* cairo() const { return cr_; }
+#if defined(_WIN32)
+    // The GDI device context (an HDC) that draws on the target image.
+    void* deviceContext() const {
+        return dc_;
+    }
+#else
+    cairo_t* cairo() const {
+        return cr_;
+    }
+#endif
 
   private:
+#if defined(_WIN32)
+    void* dc_ = nullptr;
+    void* font_ = nullptr;     // HFONT
+    void* oldFont_ = nullptr;  // the device context's font before ours
+    int savedState_ = 0;       // SaveDC level of the clip rectangle, 0 when unclipped
+#else
     void useColor(CColor color);
 
     cairo_t* cr_;
+#endif
     CColor fillColor_ = kWhiteCColor;
     CColor frameColor_ = kBlackCColor;
     CColor fontColor_ = kWhiteCColor;

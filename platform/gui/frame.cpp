@@ -11,8 +11,8 @@ CFrame::CFrame(const CRect& size, void* parentWindow, orvanta::gui::FrameEditor*
     if (size.isEmpty()) {
         return;
     }
-    image_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, size.right, size.bottom);
-    if (cairo_surface_status(image_) != CAIRO_STATUS_SUCCESS) {
+    image_ = orvanta::gui::createImage(size.right, size.bottom);
+    if (image_ == nullptr) {
         return;
     }
     if (surface == FrameSurface::ChildWindow) {
@@ -27,9 +27,7 @@ CFrame::CFrame(const CRect& size, void* parentWindow, orvanta::gui::FrameEditor*
 CFrame::~CFrame() {
     removeAll(true);
     window_.reset();
-    if (image_ != nullptr) {
-        cairo_surface_destroy(image_);
-    }
+    orvanta::gui::destroyImage(image_);
 }
 
 bool CFrame::addView(CView* view) {
@@ -124,7 +122,7 @@ void CFrame::redrawDirtyViews() {
             changed = changed.united(area);
         }
     }
-    cairo_surface_flush(image_);
+    orvanta::gui::finishDrawing(image_);
     show(changed);
 }
 
@@ -215,20 +213,11 @@ bool CFrame::onKeyUp(const VstKeyCode& key) {
 }
 
 CColor CFrame::getPixel(CCoord x, CCoord y) const {
-    if (image_ == nullptr || x < 0 || y < 0 || x >= cairo_image_surface_get_width(image_) ||
-        y >= cairo_image_surface_get_height(image_)) {
-        return kBlackCColor;
-    }
-    const unsigned char* data = cairo_image_surface_get_data(image_);
-    const int stride = cairo_image_surface_get_stride(image_);
-    const std::uint32_t p =
-        reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(y) * stride)[x];
-    return {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
-            static_cast<std::uint8_t>(p), 255};
+    return orvanta::gui::imagePixel(image_, x, y);
 }
 
 bool CFrame::saveAsPng(const char* path) const {
-    return image_ != nullptr && cairo_surface_write_to_png(image_, path) == CAIRO_STATUS_SUCCESS;
+    return orvanta::gui::saveImageAsPng(image_, path);
 }
 
 void* CFrame::getNativeWindow() const {

@@ -4,12 +4,11 @@
 // an offscreen frame keeps only the image (for tests and pictures).
 #pragma once
 
-#include <cairo.h>
-
 #include <memory>
 #include <vector>
 
 #include "platform/gui/frame_editor.h"
+#include "platform/gui/native_image.h"
 #include "platform/gui/platform_window.h"
 #include "platform/gui/view.h"
 
@@ -59,7 +58,7 @@ class CFrame : public CView, private orvanta::gui::WindowEventSink {
     bool onKeyUp(const VstKeyCode& key) override;
 
     // The frame's image as last drawn.
-    cairo_surface_t* getImage() const { return image_; }
+    NativeImage getImage() const { return image_; }
     CColor getPixel(CCoord x, CCoord y) const;
     bool saveAsPng(const char* path) const;
     void* getNativeWindow() const;
@@ -71,7 +70,7 @@ class CFrame : public CView, private orvanta::gui::WindowEventSink {
 
     orvanta::gui::FrameEditor* editor_;
     std::unique_ptr<orvanta::gui::PlatformWindow> window_;
-    cairo_surface_t* image_ = nullptr;
+    NativeImage image_ = nullptr;
     std::vector<CView*> views_;
     CView* focusView_ = nullptr;
     CView* mouseView_ = nullptr;  // the view that took the current button press

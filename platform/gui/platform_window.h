@@ -3,11 +3,9 @@
 // frame itself draws only into its image, so an offscreen frame needs no platform window.
 #pragma once
 
-#include <cairo.h>
-
 #include <memory>
 
-#include "platform/gui/gui_types.h"
+#include "platform/gui/native_image.h"
 
 namespace orvanta::gui {
 
@@ -30,7 +28,7 @@ class PlatformWindow {
     virtual ~PlatformWindow() = default;
 
     // Copies the given area of image (the frame's image, the window's size) to the screen.
-    virtual void present(cairo_surface_t* image, const CRect& area) = 0;
+    virtual void present(NativeImage image, const CRect& area) = 0;
     // Hands every pending window event to sink; returns when none is left.
     virtual void dispatchEvents(WindowEventSink& sink) = 0;
     // The window system's handle of the window (an X11 Window id, an HWND).

@@ -182,7 +182,7 @@ class X11ChildWindow final : public PlatformWindow {
         XCloseDisplay(display_);
     }
 
-    void present(cairo_surface_t* image, const CRect& area) override {
+    void present(NativeImage image, const CRect& area) override {
         if (destroyed_) {
             return;
         }

@@ -1,0 +1,132 @@
+// Windows: drawing with GDI on the image's memory device context.
+#include <windows.h>
+
+#include "platform/gui/draw_context.h"
+#include "platform/gui/gdi_image.h"
+
+namespace {
+
+// Space between a cell's edge and its left- or right-aligned text: just inside the frame line.
+constexpr int kTextInset = 1;
+
+COLORREF colorRef(CColor color) {
+    return RGB(color.red, color.green, color.blue);
+}
+
+HDC asDc(void* dc) {
+    return static_cast<HDC>(dc);
+}
+
+}  // namespace
+
+CDrawContext::CDrawContext(NativeImage target) : dc_(target != nullptr ? target->dc : nullptr) {
+    if (dc_ != nullptr) {
+        SetBkMode(asDc(dc_), TRANSPARENT);
+        SetTextAlign(asDc(dc_), TA_LEFT | TA_TOP | TA_NOUPDATECP);
+    }
+    setFont(kNormalFontSmall);
+}
+
+CDrawContext::~CDrawContext() {
+    resetClipRect();
+    if (dc_ != nullptr && oldFont_ != nullptr) {
+        SelectObject(asDc(dc_), static_cast<HGDIOBJ>(oldFont_));
+    }
+    if (font_ != nullptr) {
+        DeleteObject(static_cast<HGDIOBJ>(font_));
+    }
+}
+
+bool CDrawContext::isValid() const {
+    return dc_ != nullptr && font_ != nullptr;
+}
+
+void CDrawContext::setFont(const CFontDesc& font) {
+    if (dc_ == nullptr) {
+        return;
+    }
+    // A negative height asks for the character height in pixels, as the font describes it.
+    HFONT made = CreateFontA(
+        -font.size, 0, 0, 0, (font.style & kBoldFace) != 0 ? FW_BOLD : FW_NORMAL,
+        (font.style & kItalicFace) != 0, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+        CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH | FF_SWISS, font.name);
+    if (made == nullptr) {
+        return;
+    }
+    HGDIOBJ previous = SelectObject(asDc(dc_), made);
+    if (oldFont_ == nullptr) {
+        oldFont_ = previous;
+    }
+    if (font_ != nullptr) {
+        DeleteObject(static_cast<HGDIOBJ>(font_));
+    }
+    font_ = made;
+}
+
+void CDrawContext::setClipRect(const CRect& clip) {
+    resetClipRect();
+    if (dc_ == nullptr) {
+        return;
+    }
+    savedState_ = SaveDC(asDc(dc_));
+    IntersectClipRect(asDc(dc_), clip.left, clip.top, clip.right, clip.bottom);
+    clip_ = clip;
+    clipped_ = true;
+}
+
+void CDrawContext::resetClipRect() {
+    if (clipped_ && dc_ != nullptr && savedState_ != 0) {
+        RestoreDC(asDc(dc_), savedState_);
+    }
+    savedState_ = 0;
+    clipped_ = false;
+}
+
+void CDrawContext::fillRect(const CRect& rect) {
+    if (rect.isEmpty() || dc_ == nullptr) {
+        return;
+    }
+    HBRUSH brush = CreateSolidBrush(colorRef(fillColor_));
+    const RECT area{rect.left, rect.top, rect.right, rect.bottom};
+    FillRect(asDc(dc_), &area, brush);
+    DeleteObject(brush);
+}
+
+void CDrawContext::drawRect(const CRect& rect) {
+    if (rect.isEmpty() || dc_ == nullptr) {
+        return;
+    }
+    HBRUSH brush = CreateSolidBrush(colorRef(frameColor_));
+    const RECT area{rect.left, rect.top, rect.right, rect.bottom};
+    FrameRect(asDc(dc_), &area, brush);
+    DeleteObject(brush);
+}
+
+double CDrawContext::getStringWidth(const char* text) {
+    SIZE size{};
+    if (dc_ == nullptr || text == nullptr ||
+        !GetTextExtentPoint32A(asDc(dc_), text, lstrlenA(text), &size)) {
+        return 0.0;
+    }
+    return size.cx;
+}
+
+void CDrawContext::drawString(const char* text, const CRect& rect, CHoriTxtAlign align) {
+    if (text == nullptr || *text == 0 || rect.isEmpty() || dc_ == nullptr) {
+        return;
+    }
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(asDc(dc_), &metrics);
+    const int width = static_cast<int>(getStringWidth(text));
+    int x = rect.left + kTextInset;
+    if (align == kCenterText) {
+        x = rect.left + (rect.width() - width) / 2;
+    } else if (align == kRightText) {
+        x = rect.right - kTextInset - width;
+    }
+    const int y = rect.top + (rect.height() - metrics.tmHeight) / 2;
+    SetTextColor(asDc(dc_), colorRef(fontColor_));
+    const RECT clip{rect.left, rect.top, rect.right, rect.bottom};
+    ExtTextOutA(asDc(dc_), x, y, ETO_CLIPPED, &clip, text, static_cast<UINT>(lstrlenA(text)),
+                nullptr);
+}

@@ -1,0 +1,277 @@
+// Windows: the frame's window is a child of the host's HWND. The host's message loop delivers
+// its messages; input is passed to the frame's event sink as the X11 window does on Linux, and
+// the image is copied to the window with BitBlt.
+#include <windows.h>
+#include <windowsx.h>
+
+#include <cctype>
+
+#include "platform/gui/gdi_image.h"
+#include "platform/gui/platform_window.h"
+#include "platform/vst/module_handle.h"
+#include "platform/vst/vst_abi.h"
+
+namespace orvanta::gui {
+namespace {
+
+constexpr const char* kWindowClass = "OrvantaEditorFrame";
+
+HINSTANCE windowModule() {
+    void* module = moduleHandle();
+    return module != nullptr ? static_cast<HINSTANCE>(module) : GetModuleHandleA(nullptr);
+}
+
+CButtonState modifierButtons() {
+    CButtonState buttons = 0;
+    if (GetKeyState(VK_SHIFT) < 0) {
+        buttons |= kShift;
+    }
+    if (GetKeyState(VK_CONTROL) < 0) {
+        buttons |= kControl;
+    }
+    if (GetKeyState(VK_MENU) < 0) {
+        buttons |= kAlt;
+    }
+    return buttons;
+}
+
+CButtonState heldButtons(WPARAM state) {
+    CButtonState buttons = modifierButtons();
+    if ((state & MK_LBUTTON) != 0) {
+        buttons |= kLButton;
+    }
+    if ((state & MK_MBUTTON) != 0) {
+        buttons |= kMButton;
+    }
+    if ((state & MK_RBUTTON) != 0) {
+        buttons |= kRButton;
+    }
+    return buttons;
+}
+
+VstInt32 virtualKey(WPARAM key) {
+    switch (key) {
+        case VK_BACK:
+            return VKEY_BACK;
+        case VK_TAB:
+            return VKEY_TAB;
+        case VK_RETURN:
+            return VKEY_RETURN;
+        case VK_ESCAPE:
+            return VKEY_ESCAPE;
+        case VK_SPACE:
+            return VKEY_SPACE;
+        case VK_END:
+            return VKEY_END;
+        case VK_HOME:
+            return VKEY_HOME;
+        case VK_LEFT:
+            return VKEY_LEFT;
+        case VK_UP:
+            return VKEY_UP;
+        case VK_RIGHT:
+            return VKEY_RIGHT;
+        case VK_DOWN:
+            return VKEY_DOWN;
+        case VK_PRIOR:
+            return VKEY_PAGEUP;
+        case VK_NEXT:
+            return VKEY_PAGEDOWN;
+        case VK_SHIFT:
+            return VKEY_SHIFT;
+        case VK_CONTROL:
+            return VKEY_CONTROL;
+        case VK_MENU:
+            return VKEY_ALT;
+        default:
+            return 0;
+    }
+}
+
+VstKeyCode keyCode(WPARAM key) {
+    VstKeyCode code;
+    code.virt = virtualKey(key);
+    if (code.virt == 0) {
+        const UINT character = MapVirtualKeyA(static_cast<UINT>(key), MAPVK_VK_TO_CHAR) & 0xffff;
+        code.character = static_cast<VstInt32>(character < 128 ? std::tolower(character) : 0);
+    }
+    if (GetKeyState(VK_SHIFT) < 0) {
+        code.modifier |= MODIFIER_SHIFT;
+    }
+    if (GetKeyState(VK_CONTROL) < 0) {
+        code.modifier |= MODIFIER_CONTROL;
+    }
+    if (GetKeyState(VK_MENU) < 0) {
+        code.modifier |= MODIFIER_ALTERNATE;
+    }
+    return code;
+}
+
+class Win32ChildWindow final : public PlatformWindow {
+  public:
+    static std::unique_ptr<Win32ChildWindow> create(HWND parent, CCoord width, CCoord height) {
+        if (parent == nullptr || !IsWindow(parent) || !registerClass()) {
+            return nullptr;
+        }
+        std::unique_ptr<Win32ChildWindow> window(new Win32ChildWindow);
+        window->hwnd_ =
+            CreateWindowExA(0, kWindowClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0,
+                            width, height, parent, nullptr, windowModule(), window.get());
+        if (window->hwnd_ == nullptr) {
+            return nullptr;
+        }
+        return window;
+    }
+
+    ~Win32ChildWindow() override {
+        if (hwnd_ != nullptr) {
+            SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
+            DestroyWindow(hwnd_);
+        }
+    }
+
+    void present(NativeImage image, const CRect& area) override {
+        image_ = image;
+        if (hwnd_ == nullptr || image == nullptr || area.isEmpty()) {
+            return;
+        }
+        HDC dc = GetDC(hwnd_);
+        if (dc != nullptr) {
+            BitBlt(dc, area.left, area.top, area.width(), area.height(), image->dc, area.left,
+                   area.top, SRCCOPY);
+            ReleaseDC(hwnd_, dc);
+        }
+    }
+
+    void dispatchEvents(WindowEventSink& sink) override {
+        sink_ = &sink;
+        // Messages the host's loop has not reached yet; the host may idle us from its own loop.
+        MSG message;
+        while (hwnd_ != nullptr && PeekMessageA(&message, hwnd_, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+    }
+
+    void* nativeHandle() const override { return hwnd_; }
+
+  private:
+    Win32ChildWindow() = default;
+
+    static bool registerClass() {
+        WNDCLASSA existing{};
+        if (GetClassInfoA(windowModule(), kWindowClass, &existing)) {
+            return true;
+        }
+        WNDCLASSA windowClass{};
+        windowClass.style = CS_DBLCLKS;
+        windowClass.lpfnWndProc = &Win32ChildWindow::windowProc;
+        windowClass.hInstance = windowModule();
+        windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+        windowClass.lpszClassName = kWindowClass;
+        return RegisterClassA(&windowClass) != 0;
+    }
+
+    static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == WM_NCCREATE) {
+            const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+            SetWindowLongPtrA(hwnd, GWLP_USERDATA,
+                              reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+        }
+        auto* window = reinterpret_cast<Win32ChildWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+        if (window != nullptr && window->handle(message, wParam, lParam)) {
+            return 0;
+        }
+        return DefWindowProcA(hwnd, message, wParam, lParam);
+    }
+
+    bool handle(UINT message, WPARAM wParam, LPARAM lParam) {
+        const CPoint where(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        switch (message) {
+            case WM_PAINT: {
+                PAINTSTRUCT paint;
+                HDC dc = BeginPaint(hwnd_, &paint);
+                const CRect area(paint.rcPaint.left, paint.rcPaint.top, paint.rcPaint.right,
+                                 paint.rcPaint.bottom);
+                if (image_ != nullptr) {
+                    BitBlt(dc, area.left, area.top, area.width(), area.height(), image_->dc,
+                           area.left, area.top, SRCCOPY);
+                }
+                EndPaint(hwnd_, &paint);
+                if (sink_ != nullptr) {
+                    sink_->onExpose(area);
+                }
+                return true;
+            }
+            case WM_ERASEBKGND:
+                return true;  // the image covers the whole window
+            case WM_LBUTTONDOWN:
+            case WM_LBUTTONDBLCLK:
+            case WM_MBUTTONDOWN:
+            case WM_RBUTTONDOWN: {
+                // Clicking the window gives it the keyboard; the drag keeps the mouse.
+                SetFocus(hwnd_);
+                SetCapture(hwnd_);
+                const CButtonState button = message == WM_MBUTTONDOWN   ? kMButton
+                                            : message == WM_RBUTTONDOWN ? kRButton
+                                                                        : kLButton;
+                if (sink_ != nullptr) {
+                    sink_->onMouseDown(where, button | modifierButtons());
+                }
+                return true;
+            }
+            case WM_LBUTTONUP:
+            case WM_MBUTTONUP:
+            case WM_RBUTTONUP: {
+                if ((wParam & (MK_LBUTTON | MK_MBUTTON | MK_RBUTTON)) == 0) {
+                    ReleaseCapture();
+                }
+                const CButtonState button = message == WM_MBUTTONUP   ? kMButton
+                                            : message == WM_RBUTTONUP ? kRButton
+                                                                      : kLButton;
+                if (sink_ != nullptr) {
+                    sink_->onMouseUp(where, button | modifierButtons());
+                }
+                return true;
+            }
+            case WM_MOUSEMOVE:
+                if (sink_ != nullptr) {
+                    sink_->onMouseMoved(where, heldButtons(wParam));
+                }
+                return true;
+            case WM_MOUSEWHEEL: {
+                // The wheel message carries screen coordinates; one notch is a delta of 120.
+                POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+                ScreenToClient(hwnd_, &point);
+                const float notches = GET_WHEEL_DELTA_WPARAM(wParam) / float{WHEEL_DELTA};
+                if (sink_ != nullptr) {
+                    sink_->onWheel(CPoint(point.x, point.y), notches, modifierButtons());
+                }
+                return true;
+            }
+            case WM_KEYDOWN:
+                return sink_ != nullptr && sink_->onKeyDown(keyCode(wParam));
+            case WM_KEYUP:
+                return sink_ != nullptr && sink_->onKeyUp(keyCode(wParam));
+            case WM_GETDLGCODE:
+                return false;
+            case WM_DESTROY:
+                hwnd_ = nullptr;
+                return false;
+            default:
+                return false;
+        }
+    }
+
+    HWND hwnd_ = nullptr;
+    NativeImage image_ = nullptr;      // the image last shown, for repaints
+    WindowEventSink* sink_ = nullptr;  // the frame, known from its first idle
+};
+
+}  // namespace
+
+std::unique_ptr<PlatformWindow> createChildWindow(void* parentWindow, CCoord width, CCoord height) {
+    return Win32ChildWindow::create(static_cast<HWND>(parentWindow), width, height);
+}
+
+}  // namespace orvanta::gui
