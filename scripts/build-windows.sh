@@ -5,12 +5,12 @@
 # Extra arguments go to cmake.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build_dir=${BUILD_DIR:-build-windows}
+build_dir=$(realpath -m "${BUILD_DIR:-build-windows}")
 toolchain=$PWD/cmake/mingw-w64-x86_64.cmake
 jobs=$(nproc)
 
 gtest_build=$build_dir/googletest/build
-gtest_prefix=$PWD/$build_dir/googletest/install
+gtest_prefix=$build_dir/googletest/install
 if [ ! -f "$gtest_prefix/lib/cmake/GTest/GTestConfig.cmake" ]; then
   cmake -S /usr/src/googletest -B "$gtest_build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$gtest_prefix" -Dgtest_disable_pthreads=OFF
@@ -21,7 +21,7 @@ fi
 # The Wine prefix the test programs run in (the toolchain file points the emulator at it).
 # Made once before the build, so that test discovery does not wait for its creation.
 wine64=$(command -v wine64 || echo /usr/lib/wine/wine64)
-export WINEPREFIX=$PWD/$build_dir/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+export WINEPREFIX=$build_dir/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   mkdir -p "$WINEPREFIX"
   DISPLAY= "$wine64" wineboot -i

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Runs the tests of the Windows build BUILD_DIR (default: build-windows) under Wine: first those
+# that need no display, then, once that Wine server has stopped, the editor window tests under
+# a virtual X display. Extra arguments go to both ctest runs.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build_dir=$(realpath -m "${BUILD_DIR:-build-windows}")
+wine64=$(command -v wine64 || echo /usr/lib/wine/wine64)
+wineserver=$(dirname "$wine64")/wineserver
+export WINEPREFIX=$build_dir/wineprefix WINEDEBUG=-all
+
+DISPLAY= ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" -LE window "$@"
+"$wineserver" -w
+xvfb-run -a -s "-screen 0 1280x1024x24" \
+  ctest --test-dir "$build_dir" --output-on-failure -L window "$@"
+"$wineserver" -w
