@@ -1,6 +1,6 @@
 // Windows: the editor of each built plug-in DLL, loaded through our host library and opened
 // into a real top-level window, as a Windows host does. Under Wine and Xvfb the pictures are
-// read back from the screen, and the slider drag comes from the X server (xdotool).
+// read back from the screen, and mouse, wheel and keys come from the X server (xdotool).
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include "editor/editor_bitmaps.h"
 #include "editor/editor_layout.h"
 #include "host/vst_host.h"
+#include "platform/vst/module_handle.h"
 #include "tests/editor/editor_pixels.h"
 #include "tests/editor/win32_host_window.h"
 
@@ -34,6 +35,8 @@ std::ostream& operator<<(std::ostream& out, const PluginFile& file) {
 constexpr int kHostWidth = 740;
 constexpr int kHostHeight = 190;
 constexpr int kAttack = 4;
+constexpr int kDecay = 5;
+constexpr int kVol = 14;
 constexpr const char* kXdotool = "/usr/bin/xdotool";
 
 // The window point over slider index where the handle's centre stands on handle pixel h.
@@ -51,6 +54,9 @@ class EditorInWin32Window : public ::testing::TestWithParam<PluginFile> {
         std::string error;
         auto library = PluginLibrary::load(GetParam().path, error);
         ASSERT_NE(library, nullptr) << error;
+        // The pictures are compared with the bitmap resources of the DLL itself; this program
+        // has none, so the editor shows its bitmaps only if the DLL found its own module.
+        orvanta::setModuleHandle(GetModuleHandleA(GetParam().path));
         instance = PluginInstance::create(library, error);
         ASSERT_NE(instance, nullptr) << error;
         instance->start();
@@ -89,6 +95,43 @@ class EditorInWin32Window : public ::testing::TestWithParam<PluginFile> {
             EXPECT_TRUE(orvanta::test::framedBy(px, orvanta::layout::displayCell(i), kGreyCColor))
                 << i;
         }
+    }
+
+    std::string moveTo(CPoint p) const {
+        const POINT screen = host.toScreen(p.x, p.y);
+        return "mousemove " + std::to_string(screen.x) + " " + std::to_string(screen.y);
+    }
+
+    // Runs xdotool with the given commands while the host's loop handles what the X server
+    // delivers; every gesture ends with an end-edit callback.
+    void gesture(const std::string& commands) {
+        const std::size_t endsBefore = instance->callsWith(audioMasterEndEdit).size();
+        std::string line = "xdotool " + commands;
+        STARTUPINFOA startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION process{};
+        ASSERT_TRUE(CreateProcessA(kXdotool, line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                   nullptr, &startup, &process))
+            << line;
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+        for (int i = 0; i < 300 && instance->callsWith(audioMasterEndEdit).size() == endsBefore;
+             ++i) {
+            idleFor(1);
+        }
+        idleFor(5);
+        EXPECT_GT(instance->callsWith(audioMasterEndEdit).size(), endsBefore) << line;
+    }
+
+    std::vector<HostCall> editCalls() const {
+        std::vector<HostCall> edits;
+        for (const HostCall& call : instance->calls()) {
+            if (call.opcode == audioMasterBeginEdit || call.opcode == audioMasterAutomate ||
+                call.opcode == audioMasterEndEdit) {
+                edits.push_back(call);
+            }
+        }
+        return edits;
     }
 
     Win32HostWindow host{kHostWidth, kHostHeight};
@@ -137,7 +180,13 @@ TEST_P(EditorInWin32Window, ReopeningKeepsOneWindowAndClosingThePluginRemovesIt)
     EXPECT_EQ(host.childCount(), 0);
 }
 
-TEST_P(EditorInWin32Window, DragsTheAttackSliderWithRealPointerInput) {
+struct Expected {
+    VstInt32 opcode;
+    VstInt32 index;
+    float value;  // for automation
+};
+
+TEST_P(EditorInWin32Window, DragWheelCtrlClickAndKeysReachTheHostAndThePlugin) {
     if (GetFileAttributesA(kXdotool) == INVALID_FILE_ATTRIBUTES) {
         GTEST_SKIP() << "xdotool is not installed";
     }
@@ -145,54 +194,50 @@ TEST_P(EditorInWin32Window, DragsTheAttackSliderWithRealPointerInput) {
     idleFor(5);
     instance->clearCalls();
 
-    // Press on the handle at Attack's default (0.25: pixel 36), drag to pixel 110, release.
-    std::string command = "xdotool";
-    for (const CCoord h : {36, 60, 90, 110}) {
-        const CPoint p = over(kAttack, h);
-        const POINT screen = host.toScreen(p.x, p.y);
-        command += " mousemove " + std::to_string(screen.x) + " " + std::to_string(screen.y);
-        command += h == 36 ? " mousedown 1" : " sleep 0.05";
-    }
-    command += " mouseup 1";
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    std::vector<char> line(command.begin(), command.end());
-    line.push_back(0);
-    ASSERT_TRUE(CreateProcessA(kXdotool, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                               &startup, &process));
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    // Drag Attack's handle from its left edge at 36 to 110 pixels, in steps.
+    gesture(moveTo(over(kAttack, 36)) + " mousedown 1 " + moveTo(over(kAttack, 60)) +
+            " sleep 0.05 " + moveTo(over(kAttack, 90)) + " sleep 0.05 " +
+            moveTo(over(kAttack, 110)) + " sleep 0.05 mouseup 1");
+    // One wheel notch up over Decay (0.25).
+    gesture(moveTo(over(kDecay, 80)) + " click 4");
+    // Ctrl-click on Vol, then one arrow key for it (the click gave the window the keyboard).
+    gesture(moveTo(over(kVol, 20)) + " keydown ctrl click 1 keyup ctrl");
+    gesture("key Left");
 
-    // The host's loop runs while the X server delivers the input.
-    for (int i = 0; i < 300 && instance->callsWith(audioMasterEndEdit).empty(); ++i) {
-        idleFor(1);
-    }
-    idleFor(5);
-
-    const std::vector<HostCall> calls = instance->calls();
-    std::vector<HostCall> edits;
-    for (const HostCall& call : calls) {
-        if (call.opcode == audioMasterBeginEdit || call.opcode == audioMasterAutomate ||
-            call.opcode == audioMasterEndEdit) {
-            edits.push_back(call);
+    const Expected expected[] = {
+        {audioMasterBeginEdit, kAttack, 0},
+        {audioMasterAutomate, kAttack, 36.0f / 147.0f},
+        {audioMasterAutomate, kAttack, 60.0f / 147.0f},
+        {audioMasterAutomate, kAttack, 90.0f / 147.0f},
+        {audioMasterAutomate, kAttack, 110.0f / 147.0f},
+        {audioMasterEndEdit, kAttack, 0},
+        {audioMasterBeginEdit, kDecay, 0},
+        {audioMasterAutomate, kDecay, 0.35f},
+        {audioMasterEndEdit, kDecay, 0},
+        {audioMasterBeginEdit, kVol, 0},
+        {audioMasterAutomate, kVol, 0.5f},
+        {audioMasterEndEdit, kVol, 0},
+        {audioMasterBeginEdit, kVol, 0},
+        {audioMasterAutomate, kVol, 0.4f},
+        {audioMasterEndEdit, kVol, 0},
+    };
+    const auto calls = editCalls();
+    ASSERT_EQ(calls.size(), std::size(expected));
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        EXPECT_EQ(calls[i].opcode, expected[i].opcode) << i;
+        EXPECT_EQ(calls[i].index, expected[i].index) << i;
+        if (expected[i].opcode == audioMasterAutomate) {
+            EXPECT_NEAR(calls[i].opt, expected[i].value, 1e-6f) << i;
         }
     }
-    ASSERT_GE(edits.size(), 3u);
-    EXPECT_EQ(edits.front().opcode, audioMasterBeginEdit);
-    EXPECT_EQ(edits.back().opcode, audioMasterEndEdit);
-    for (const HostCall& call : edits) {
-        EXPECT_EQ(call.index, kAttack);
-    }
-    const HostCall& last = edits[edits.size() - 2];
-    ASSERT_EQ(last.opcode, audioMasterAutomate);
-    EXPECT_NEAR(last.opt, 110.0f / 147.0f, 0.01f);
-    EXPECT_NEAR(instance->getParameter(kAttack), 110.0f / 147.0f, 0.01f);
+    EXPECT_NEAR(instance->getParameter(kAttack), 110.0f / 147.0f, 1e-6f);
+    EXPECT_NEAR(instance->getParameter(kDecay), 0.35f, 1e-6f);
+    EXPECT_NEAR(instance->getParameter(kVol), 0.4f, 1e-6f);
 
     NativeImage shot = host.screenshot();
     ASSERT_NE(shot, nullptr);
     const std::string path = orvanta::test::saveArtifact(
-        shot, std::string("editor_win32_drag_") + GetParam().name + ".png");
+        shot, std::string("editor_win32_input_") + GetParam().name + ".png");
     std::cout << "screenshot: " << path << "\n";
     expectGrid(shot);
     orvanta::gui::destroyImage(shot);
