@@ -128,6 +128,9 @@ class Win32ChildWindow final : public PlatformWindow {
             SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
             DestroyWindow(hwnd_);
         }
+        // The system keeps a DLL's classes after the DLL is unloaded: the last window of the
+        // class takes it away (this fails while other editors of the DLL are open).
+        UnregisterClassA(kWindowClass, windowModule());
     }
 
     void present(NativeImage image, const CRect& area) override {
@@ -179,13 +182,15 @@ class Win32ChildWindow final : public PlatformWindow {
                               reinterpret_cast<LONG_PTR>(create->lpCreateParams));
         }
         auto* window = reinterpret_cast<Win32ChildWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-        if (window != nullptr && window->handle(message, wParam, lParam)) {
-            return 0;
+        LRESULT result = 0;
+        if (window != nullptr && window->handle(message, wParam, lParam, result)) {
+            return result;
         }
         return DefWindowProcA(hwnd, message, wParam, lParam);
     }
 
-    bool handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    // True when the message was handled, with its answer in result (0 unless set).
+    bool handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
         const CPoint where(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
         switch (message) {
             case WM_PAINT: {
@@ -254,7 +259,9 @@ class Win32ChildWindow final : public PlatformWindow {
             case WM_KEYUP:
                 return sink_ != nullptr && sink_->onKeyUp(keyCode(wParam));
             case WM_GETDLGCODE:
-                return false;
+                // Hosts that run the editor inside a dialog still pass it the arrow keys.
+                result = DLGC_WANTARROWS | DLGC_WANTCHARS;
+                return true;
             case WM_DESTROY:
                 hwnd_ = nullptr;
                 return false;
