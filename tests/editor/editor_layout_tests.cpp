@@ -6,6 +6,7 @@
 
 #include "editor/editor_bitmaps.h"
 #include "params/synth_variant.h"
+#include "tests/editor/bitmap_availability.h"
 #include "tests/editor/editor_harness.h"
 #include "tests/editor/editor_pixels.h"
 
@@ -242,13 +243,13 @@ TEST_F(EditorWindow, DestroyedWhileOpenReleasesTheWindow) {
 }
 
 TEST_F(EditorWindow, OpenFailsCleanlyWithoutItsBitmapsAndWorksLater) {
-    orvanta::gui::setBitmapResources(nullptr);
+    orvanta::test::hideEditorBitmaps();
     EXPECT_FALSE(harness->openOffscreen());
     EXPECT_EQ(harness->frame(), nullptr);
     EXPECT_FALSE(harness->editor().isOpen());
     harness->idle();
     harness->setParameter(4, 1.0f);  // ignored while closed
-    orvanta::gui::setBitmapResources(&orvanta::kEditorBitmaps);
+    orvanta::test::restoreEditorBitmaps();
     EXPECT_TRUE(harness->openOffscreen());
     harness->idle();
     EXPECT_STREQ(harness->editor().getValueLabel(4)->getText(), "2.000000 s");
