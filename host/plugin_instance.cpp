@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host/callback_hook.h"
 #include "host/vst_host.h"
 
 namespace orvanta::host {
@@ -242,6 +243,7 @@ void PluginInstance::clearCalls() {
 
 VstIntPtr PluginInstance::hostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index,
                                        VstIntPtr value, void* ptr, float opt) {
+    const CallbackHookScope hook;
     PluginInstance* instance = creatingInstance;
     if (instance == nullptr && effect != nullptr) {
         instance = static_cast<PluginInstance*>(effect->user);

@@ -1,0 +1,28 @@
+#include "host/callback_hook.h"
+
+#include <atomic>
+
+namespace orvanta::host {
+namespace {
+
+std::atomic<CallbackHook> currentHook{nullptr};
+
+}  // namespace
+
+void setCallbackHook(CallbackHook hook) {
+    currentHook.store(hook, std::memory_order_release);
+}
+
+CallbackHookScope::CallbackHookScope() : hook_(currentHook.load(std::memory_order_acquire)) {
+    if (hook_ != nullptr) {
+        hook_(true);
+    }
+}
+
+CallbackHookScope::~CallbackHookScope() {
+    if (hook_ != nullptr) {
+        hook_(false);
+    }
+}
+
+}  // namespace orvanta::host

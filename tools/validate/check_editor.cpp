@@ -1,0 +1,256 @@
+// The editor as a host drives it: its size asked before it opens, then opened in a window of the
+// host's, idled and closed a hundred times while one thread renders and another automates.
+// Without a reachable X display, opening must answer 0 and crash nothing.
+#include <X11/Xlib.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "tools/validate/checks.h"
+#include "tools/validate/midi_source.h"
+#include "tools/validate/plugin_driver.h"
+
+namespace orvanta::validate {
+namespace {
+
+constexpr int kCycles = 100;
+constexpr int kIdlesPerCycle = 4;
+constexpr auto kNoDisplayTimeout = std::chrono::seconds(60);
+
+// The answers of the child that opens the editor with no display reachable.
+enum NoDisplayExit : int {
+    kNoDisplayOk = 0,
+    kNoDisplayLoadFailed = 10,
+    kNoDisplayOpened = 11,
+};
+
+// A display name that no X server answers: a local display number without a socket.
+std::string unreachableDisplay() {
+    for (int number = 99;; ++number) {
+        struct stat status {};
+        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+        const std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
+        if (stat(socket.c_str(), &status) != 0 && stat(lock.c_str(), &status) != 0) {
+            return ":" + std::to_string(number);
+        }
+    }
+}
+
+[[noreturn]] void openWithoutDisplay(const std::string& path, const std::string& display) {
+    setenv("DISPLAY", display.c_str(), 1);
+    std::string error;
+    auto library = loadPlugin(path, error);
+    auto driver = library ? Driver::create(library, error) : nullptr;
+    if (driver == nullptr) {
+        _exit(kNoDisplayLoadFailed);
+    }
+    ERect* rect = nullptr;
+    driver->instance().dispatch(effEditGetRect, 0, 0, &rect);
+    // Any window id will do: there is no server to know it.
+    const VstIntPtr opened =
+        driver->instance().dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(0x200001));
+    driver->instance().dispatch(effEditIdle);
+    driver->instance().dispatch(effEditClose);
+    driver.reset();
+    library.reset();
+    _exit(opened != 0 ? kNoDisplayOpened : kNoDisplayOk);
+}
+
+// Empty when opening with no display answered 0 and crashed nothing; otherwise what happened.
+std::string checkWithoutDisplay(const std::string& path) {
+    const std::string display = unreachableDisplay();
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child < 0) {
+        return "cannot fork";
+    }
+    if (child == 0) {
+        openWithoutDisplay(path, display);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + kNoDisplayTimeout;
+    int status = 0;
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            return "with DISPLAY=" + display + " (no X server), the editor hangs";
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const std::string where = "with DISPLAY=" + display + " (no X server), ";
+    if (WIFSIGNALED(status)) {
+        return where + "the editor crashes with " + signalText(WTERMSIG(status));
+    }
+    switch (WIFEXITED(status) ? WEXITSTATUS(status) : -1) {
+        case kNoDisplayOk:
+            return {};
+        case kNoDisplayLoadFailed:
+            return where + "the plug-in cannot even be created";
+        case kNoDisplayOpened:
+            return where + "effEditOpen answers that the editor opened";
+        default:
+            return where + "the plug-in ends the process with status " +
+                   std::to_string(WEXITSTATUS(status));
+    }
+}
+
+std::string rectText(const ERect& rect) {
+    return "top " + std::to_string(rect.top) + ", left " + std::to_string(rect.left) +
+           ", bottom " + std::to_string(rect.bottom) + ", right " + std::to_string(rect.right);
+}
+
+// Empty when the editor reports a usable size; what it reports otherwise.
+std::string askRect(host::PluginInstance& instance, int& width, int& height) {
+    ERect* rect = nullptr;
+    instance.dispatch(effEditGetRect, 0, 0, &rect);
+    if (rect == nullptr) {
+        return "gives no rectangle";
+    }
+    width = rect->right - rect->left;
+    height = rect->bottom - rect->top;
+    if (width <= 0 || height <= 0) {
+        return "gives an empty rectangle (" + rectText(*rect) + ")";
+    }
+    return {};
+}
+
+// Takes the X events of the host's own window, as a host's event loop would.
+void drainEvents(Display* display) {
+    while (XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+    }
+}
+
+class BackgroundLoop {
+  public:
+    template <class Body>
+    explicit BackgroundLoop(Body body)
+        : thread_([this, body]() mutable {
+              while (!stop_.load(std::memory_order_relaxed)) {
+                  body();
+              }
+          }) {}
+    ~BackgroundLoop() { stop(); }
+    void stop() {
+        stop_.store(true, std::memory_order_relaxed);
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+    }
+
+  private:
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+}  // namespace
+
+CheckOutcome checkEditor(const ValidateOptions& options) {
+    std::string error;
+    auto library = loadPlugin(options.pluginPath, error);
+    if (library == nullptr) {
+        return fail(error);
+    }
+    bool hasEditor = false;
+    {
+        auto probe = Driver::create(library, error);
+        if (probe == nullptr) {
+            return fail(error);
+        }
+        hasEditor = (probe->effect()->flags & effFlagsHasEditor) != 0;
+    }
+    if (!hasEditor) {
+        return pass("skipped: the plug-in has no editor");
+    }
+    // Before any thread exists, so that the child process is a clean copy.
+    if (std::string problem = checkWithoutDisplay(options.pluginPath); !problem.empty()) {
+        return fail(problem);
+    }
+
+    XInitThreads();
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        return pass("skipped opening the editor: no X display reachable; with none, effEditOpen "
+                    "answers 0");
+    }
+    std::string problem;
+    Window window = 0;
+    {
+        auto driver = Driver::create(library, error);
+        if (driver == nullptr) {
+            XCloseDisplay(display);
+            return fail(error);
+        }
+        host::PluginInstance& instance = driver->instance();
+        int width = 0;
+        int height = 0;
+        if (std::string answer = askRect(instance, width, height); !answer.empty()) {
+            XCloseDisplay(display);
+            return fail("before the editor opens, effEditGetRect " + answer);
+        }
+        const int screen = DefaultScreen(display);
+        window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0,
+                                     static_cast<unsigned>(width), static_cast<unsigned>(height),
+                                     0, BlackPixel(display, screen), BlackPixel(display, screen));
+        XStoreName(display, window, "orvanta-validate");
+        XSelectInput(display, window, StructureNotifyMask | ExposureMask);
+        XMapWindow(display, window);
+        XSync(display, False);
+
+        Rng rng = makeRng(options.seed, "editor");
+        std::string renderProblem;
+        {
+            const int numParams = driver->numParams();
+            Rng renderRng = makeRng(options.seed, "editor-render");
+            Rng paramRng = makeRng(options.seed, "editor-parameters");
+            NoteSource notes;
+            BackgroundLoop render([&] {
+                if (renderProblem.empty()) {
+                    driver->send(notes.nextBlock(renderRng, 256, 0.3));
+                    renderProblem = driver->renderBlock(256);
+                }
+                std::this_thread::sleep_for(std::chrono::microseconds(500));
+            });
+            BackgroundLoop automate([&] {
+                if (numParams > 0) {
+                    instance.setParameter(randomInt(paramRng, 0, numParams - 1),
+                                          randomParameterValue(paramRng, true));
+                }
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            });
+            for (int cycle = 0; cycle < kCycles && problem.empty(); ++cycle) {
+                const std::string when = "open " + std::to_string(cycle + 1) + ": ";
+                if (instance.dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(window)) == 0) {
+                    problem = when + "effEditOpen answers 0 with an X display reachable";
+                    break;
+                }
+                for (int idle = 0; idle < kIdlesPerCycle; ++idle) {
+                    instance.dispatch(effEditIdle);
+                    drainEvents(display);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(randomInt(rng, 1, 8)));
+                }
+                if (std::string answer = askRect(instance, width, height); !answer.empty()) {
+                    problem = when + "while open, effEditGetRect " + answer;
+                }
+                instance.dispatch(effEditClose);
+                drainEvents(display);
+            }
+        }
+        if (problem.empty() && !renderProblem.empty()) {
+            problem = "while the editor opened and closed, " + renderProblem;
+        }
+    }
+    XDestroyWindow(display, window);
+    XCloseDisplay(display);
+    return problem.empty() ? pass() : fail(problem);
+}
+
+}  // namespace orvanta::validate

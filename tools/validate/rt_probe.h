@@ -1,0 +1,64 @@
+// Counts heap and lock calls made on one thread while a plug-in function runs. The counting
+// functions themselves (malloc, operator new, pthread_mutex_lock, ...) live in rt_interpose.cpp,
+// which only the validator executable links; builds whose sanitizer owns malloc leave them out.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace orvanta::validate {
+
+enum class RtCallKind : std::uint8_t { Allocation, Deallocation, Lock };
+
+struct RtCounts {
+    std::uint64_t allocations = 0;
+    std::uint64_t deallocations = 0;
+    std::uint64_t locks = 0;
+    // Name of the first counted function, for the report; null when nothing was counted.
+    const char* firstCall = nullptr;
+
+    std::uint64_t total() const { return allocations + deallocations + locks; }
+    RtCounts& operator+=(const RtCounts& other);
+};
+
+// "3 allocations, 3 deallocations, 0 locks (first: operator new)".
+std::string describe(const RtCounts& counts);
+
+// Empty when this program counts heap and lock calls; otherwise why it cannot.
+std::string rtProbeUnavailableReason();
+
+// While an RtWatch lives, the heap and lock calls of its thread are counted into it.
+// Watches do not nest.
+class RtWatch {
+  public:
+    RtWatch();
+    ~RtWatch();
+    RtWatch(const RtWatch&) = delete;
+    RtWatch& operator=(const RtWatch&) = delete;
+
+    RtCounts counts() const;
+};
+
+// Stops the counting of this thread while it lives, for host code that runs inside a watched
+// call (the plug-in calling back into the host).
+class RtPause {
+  public:
+    RtPause();
+    ~RtPause();
+    RtPause(const RtPause&) = delete;
+    RtPause& operator=(const RtPause&) = delete;
+};
+
+template <class Function>
+RtCounts watchCalls(Function&& function) {
+    RtWatch watch;
+    function();
+    return watch.counts();
+}
+
+namespace detail {
+// Called by the interposed functions; cheap and allocation-free.
+void recordRtCall(RtCallKind kind, const char* name) noexcept;
+}  // namespace detail
+
+}  // namespace orvanta::validate
