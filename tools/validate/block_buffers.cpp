@@ -77,8 +77,8 @@ std::string BlockBuffers::inspect(float bound) const {
         }
         for (int i = 0; i < frames_; ++i) {
             const float value = channel[static_cast<std::size_t>(kGuard + i)];
-            const std::string at = where + " frame " + std::to_string(i) + " of " +
-                                   std::to_string(frames_);
+            const std::string at =
+                where + " frame " + std::to_string(i) + " of " + std::to_string(frames_);
             if (isMarker(value)) {
                 return at + " was not written";
             }

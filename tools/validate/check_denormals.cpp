@@ -119,9 +119,10 @@ CheckOutcome checkDenormals(const ValidateOptions& options) {
                     (sawDenormals ? " (denormal operands seen)" : ""));
     }
     if (sawDenormals) {
-        return pass("note: denormal operands seen 30 s after the last note-off, which this CPU "
-                    "computes at full speed (" +
-                    ratioText(ratio) + " times an idle block)");
+        return pass(
+            "note: denormal operands seen 30 s after the last note-off; this CPU computes "
+            "them at full speed, " +
+            ratioText(ratio) + " times an idle block");
     }
     return pass();
 }

@@ -102,8 +102,8 @@ std::string checkWithoutDisplay(const std::string& path) {
 }
 
 std::string rectText(const ERect& rect) {
-    return "top " + std::to_string(rect.top) + ", left " + std::to_string(rect.left) +
-           ", bottom " + std::to_string(rect.bottom) + ", right " + std::to_string(rect.right);
+    return "top " + std::to_string(rect.top) + ", left " + std::to_string(rect.left) + ", bottom " +
+           std::to_string(rect.bottom) + ", right " + std::to_string(rect.right);
 }
 
 // Empty when the editor reports a usable size; what it reports otherwise.
@@ -178,8 +178,9 @@ CheckOutcome checkEditor(const ValidateOptions& options) {
     XInitThreads();
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
-        return pass("skipped opening the editor: no X display reachable; with none, effEditOpen "
-                    "answers 0");
+        return pass(
+            "skipped opening the editor: no X display reachable; with none, effEditOpen "
+            "answers 0");
     }
     std::string problem;
     Window window = 0;
@@ -198,8 +199,8 @@ CheckOutcome checkEditor(const ValidateOptions& options) {
         }
         const int screen = DefaultScreen(display);
         window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0,
-                                     static_cast<unsigned>(width), static_cast<unsigned>(height),
-                                     0, BlackPixel(display, screen), BlackPixel(display, screen));
+                                     static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
+                                     BlackPixel(display, screen), BlackPixel(display, screen));
         XStoreName(display, window, "orvanta-validate");
         XSelectInput(display, window, StructureNotifyMask | ExposureMask);
         XMapWindow(display, window);

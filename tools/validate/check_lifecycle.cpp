@@ -73,8 +73,8 @@ CheckOutcome checkLifecycle(const ValidateOptions& options) {
     for (int cycle = 0; cycle < kCycles; ++cycle) {
         auto driver = Driver::create(library, error);
         if (driver == nullptr) {
-            return fail("creation " + std::to_string(cycle + 1) + " of " +
-                        std::to_string(kCycles) + " failed: " + error);
+            return fail("creation " + std::to_string(cycle + 1) + " of " + std::to_string(kCycles) +
+                        " failed: " + error);
         }
         const host::MidiMessage on = host::noteOn(60, 100);
         driver->send({&on, 1});
@@ -90,8 +90,8 @@ CheckOutcome checkLifecycle(const ValidateOptions& options) {
     for (int k = 0; k < kInstances; ++k) {
         auto driver = Driver::create(library, error);
         if (driver == nullptr) {
-            return fail("instance " + std::to_string(k + 1) + " of " +
-                        std::to_string(kInstances) + " alive at once: " + error);
+            return fail("instance " + std::to_string(k + 1) + " of " + std::to_string(kInstances) +
+                        " alive at once: " + error);
         }
         plans.push_back(makePlan(rng, driver->numParams(), blocks));
         setParameters(*driver, plans.back().values);
@@ -126,10 +126,8 @@ CheckOutcome checkLifecycle(const ValidateOptions& options) {
                 return fail("instance " + std::to_string(k + 1) + " alone: " + problem);
             }
         }
-        if (std::string difference = firstDifference(together[index], alone);
-            !difference.empty()) {
-            return fail("instance " + std::to_string(k + 1) + " of " +
-                        std::to_string(kInstances) +
+        if (std::string difference = firstDifference(together[index], alone); !difference.empty()) {
+            return fail("instance " + std::to_string(k + 1) + " of " + std::to_string(kInstances) +
                         " does not sound as it does alone: " + difference);
         }
     }

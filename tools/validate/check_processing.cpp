@@ -23,8 +23,7 @@ std::string rateText(float rate) {
 }
 
 // Plays blocks of one size for about `seconds`, notes on and off among them.
-std::string playBlocks(Driver& driver, NoteSource& notes, Rng& rng, int blockSize,
-                       double seconds) {
+std::string playBlocks(Driver& driver, NoteSource& notes, Rng& rng, int blockSize, double seconds) {
     const double frames = seconds * driver.sampleRate();
     const int blocks = blockSize == 0 ? 16 : std::max(1, static_cast<int>(frames / blockSize));
     // About four note events per 2048 frames, whatever the block size.

@@ -1,5 +1,6 @@
 // The audio thread's calls must not touch the heap or take a lock: processReplacing,
 // processEvents and setParameter are watched with the interposed allocation and lock functions.
+#include "host/callback_hook.h"
 #include "tools/validate/checks.h"
 #include "tools/validate/midi_source.h"
 #include "tools/validate/plugin_driver.h"
@@ -25,6 +26,8 @@ CheckOutcome checkRealtime(const ValidateOptions& options) {
     if (std::string reason = rtProbeUnavailableReason(); !reason.empty()) {
         return pass("skipped: " + reason);
     }
+    // The host's answers to the plug-in's callbacks are the host's business, not the plug-in's.
+    host::setCallbackHook(pauseForHostCall);
     std::string error;
     auto library = loadPlugin(options.pluginPath, error);
     if (library == nullptr) {
@@ -69,8 +72,8 @@ CheckOutcome checkRealtime(const ValidateOptions& options) {
             inSetParameter += watchCalls([&] { effect->setParameter(effect, index, value); });
         }
         VstEvents* events = plan.events.get();
-        inProcessEvents += watchCalls(
-            [&] { effect->dispatcher(effect, effProcessEvents, 0, 0, events, 0.0f); });
+        inProcessEvents +=
+            watchCalls([&] { effect->dispatcher(effect, effProcessEvents, 0, 0, events, 0.0f); });
         buffers.prepare(kBlock, !replacing);
         inProcessReplacing += watchCalls([&] {
             if (replacing) {

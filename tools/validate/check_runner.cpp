@@ -17,7 +17,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 std::string oneLine(std::string text) {
-    std::replace_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
     return text;
 }
 
@@ -170,8 +171,8 @@ std::vector<CheckReport> runChecks(const std::vector<Check>& checks, const Runne
     std::vector<CheckReport> reports;
     reports.reserve(checks.size());
     for (const Check& check : checks) {
-        CheckReport report{check.name, options.isolate ? runIsolated(check, options.timeout)
-                                                       : runGuarded(check)};
+        CheckReport report{
+            check.name, options.isolate ? runIsolated(check, options.timeout) : runGuarded(check)};
         report.outcome.text = oneLine(report.outcome.text);
         if (onReport) {
             onReport(report);
@@ -183,9 +184,9 @@ std::vector<CheckReport> runChecks(const std::vector<Check>& checks, const Runne
 
 std::string reportLine(const CheckReport& report) {
     if (report.outcome.passed) {
-        return report.outcome.text.empty() ? "PASS " + report.name
-                                           : "PASS " + report.name + " (" + report.outcome.text +
-                                                 ")";
+        return report.outcome.text.empty()
+                   ? "PASS " + report.name
+                   : "PASS " + report.name + " (" + report.outcome.text + ")";
     }
     const std::string reason = report.outcome.text.empty() ? "failed" : report.outcome.text;
     return "FAIL " + report.name + ": " + reason;

@@ -7,10 +7,10 @@ std::vector<Check> validationChecks(const ValidateOptions& options) {
         return [options, check] { return check(options); };
     };
     return {
-        {"lifecycle", bind(checkLifecycle)},      {"store-restore", bind(checkStoreRestore)},
-        {"processing", bind(checkProcessing)},    {"automation", bind(checkAutomation)},
-        {"bad-midi", bind(checkBadMidi)},         {"realtime", bind(checkRealtime)},
-        {"denormals", bind(checkDenormals)},      {"editor", bind(checkEditor)},
+        {"lifecycle", bind(checkLifecycle)},   {"store-restore", bind(checkStoreRestore)},
+        {"processing", bind(checkProcessing)}, {"automation", bind(checkAutomation)},
+        {"bad-midi", bind(checkBadMidi)},      {"realtime", bind(checkRealtime)},
+        {"denormals", bind(checkDenormals)},   {"editor", bind(checkEditor)},
     };
 }
 

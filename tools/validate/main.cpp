@@ -35,8 +35,8 @@ int main(int argc, char** argv) {
                 for (const Check& check : checks) {
                     names += " " + check.name;
                 }
-                std::cerr << "orvanta-validate: no check named '" << name << "'; the checks are:"
-                          << names << "\n";
+                std::cerr << "orvanta-validate: no check named '" << name
+                          << "'; the checks are:" << names << "\n";
                 return 2;
             }
             chosen.push_back(*found);

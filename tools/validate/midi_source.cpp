@@ -12,8 +12,8 @@ std::vector<host::MidiMessage> NoteSource::nextBlock(Rng& rng, int frames, doubl
     const int events = std::poisson_distribution<int>(eventsPerBlock)(rng);
     for (int i = 0; i < events; ++i) {
         const VstInt32 offset = frames > 0 ? randomInt(rng, 0, frames - 1) : 0;
-        const bool release = !held_.empty() && (static_cast<int>(held_.size()) >= maxHeld_ ||
-                                                chance(rng, 0.45));
+        const bool release =
+            !held_.empty() && (static_cast<int>(held_.size()) >= maxHeld_ || chance(rng, 0.45));
         if (release) {
             const auto which = static_cast<std::size_t>(randomInt(rng, 0, held() - 1));
             messages.push_back(host::noteOff(held_[which], offset));

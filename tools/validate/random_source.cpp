@@ -12,7 +12,8 @@ Rng makeRng(std::uint64_t seed, std::string_view stream) {
         hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
     }
     std::seed_seq sequence{static_cast<std::uint32_t>(seed), static_cast<std::uint32_t>(seed >> 32),
-                           static_cast<std::uint32_t>(hash), static_cast<std::uint32_t>(hash >> 32)};
+                           static_cast<std::uint32_t>(hash),
+                           static_cast<std::uint32_t>(hash >> 32)};
     return Rng(sequence);
 }
 

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstddef>
 #include <cstdlib>
 #include <new>
 
@@ -69,9 +70,16 @@ Function nextDefinition(std::atomic<Function>& cache, const char* name) {
     return function;
 }
 
-#define ORVANTA_NEXT(name)                                 \
-    static std::atomic<decltype(&::name)> next_##name{};   \
+#define ORVANTA_NEXT(type, name)            \
+    static std::atomic<type> next_##name{}; \
     auto real_##name = nextDefinition(next_##name, #name);
+
+using MutexLock = int (*)(pthread_mutex_t*);
+using MutexTimedLock = int (*)(pthread_mutex_t*, const struct timespec*);
+using RwLock = int (*)(pthread_rwlock_t*);
+using SpinLock = int (*)(pthread_spinlock_t*);
+using SemaphoreWait = int (*)(sem_t*);
+using SemaphoreTimedWait = int (*)(sem_t*, const struct timespec*);
 
 bool isPowerOfTwo(std::size_t value) {
     return value != 0 && (value & (value - 1)) == 0;
@@ -83,7 +91,7 @@ void* allocateOrThrow(std::size_t size, std::size_t alignment) {
     }
     for (;;) {
         void* pointer = alignment > alignof(std::max_align_t) ? __libc_memalign(alignment, size)
-                                                               : __libc_malloc(size);
+                                                              : __libc_malloc(size);
         if (pointer != nullptr) {
             return pointer;
         }
@@ -161,43 +169,43 @@ ORVANTA_EXPORT void* pvalloc(std::size_t size) {
 }
 
 ORVANTA_EXPORT int pthread_mutex_lock(pthread_mutex_t* mutex) {
-    ORVANTA_NEXT(pthread_mutex_lock);
+    ORVANTA_NEXT(MutexLock, pthread_mutex_lock);
     countLock("pthread_mutex_lock");
     return real_pthread_mutex_lock(mutex);
 }
 
 ORVANTA_EXPORT int pthread_mutex_timedlock(pthread_mutex_t* mutex, const struct timespec* until) {
-    ORVANTA_NEXT(pthread_mutex_timedlock);
+    ORVANTA_NEXT(MutexTimedLock, pthread_mutex_timedlock);
     countLock("pthread_mutex_timedlock");
     return real_pthread_mutex_timedlock(mutex, until);
 }
 
 ORVANTA_EXPORT int pthread_rwlock_rdlock(pthread_rwlock_t* lock) {
-    ORVANTA_NEXT(pthread_rwlock_rdlock);
+    ORVANTA_NEXT(RwLock, pthread_rwlock_rdlock);
     countLock("pthread_rwlock_rdlock");
     return real_pthread_rwlock_rdlock(lock);
 }
 
 ORVANTA_EXPORT int pthread_rwlock_wrlock(pthread_rwlock_t* lock) {
-    ORVANTA_NEXT(pthread_rwlock_wrlock);
+    ORVANTA_NEXT(RwLock, pthread_rwlock_wrlock);
     countLock("pthread_rwlock_wrlock");
     return real_pthread_rwlock_wrlock(lock);
 }
 
 ORVANTA_EXPORT int pthread_spin_lock(pthread_spinlock_t* lock) {
-    ORVANTA_NEXT(pthread_spin_lock);
+    ORVANTA_NEXT(SpinLock, pthread_spin_lock);
     countLock("pthread_spin_lock");
     return real_pthread_spin_lock(lock);
 }
 
 ORVANTA_EXPORT int sem_wait(sem_t* semaphore) {
-    ORVANTA_NEXT(sem_wait);
+    ORVANTA_NEXT(SemaphoreWait, sem_wait);
     countLock("sem_wait");
     return real_sem_wait(semaphore);
 }
 
 ORVANTA_EXPORT int sem_timedwait(sem_t* semaphore, const struct timespec* until) {
-    ORVANTA_NEXT(sem_timedwait);
+    ORVANTA_NEXT(SemaphoreTimedWait, sem_timedwait);
     countLock("sem_timedwait");
     return real_sem_timedwait(semaphore, until);
 }

@@ -72,6 +72,10 @@ RtPause::~RtPause() {
     --probe.paused;
 }
 
+void pauseForHostCall(bool entering) {
+    probe.paused += entering ? 1 : -1;
+}
+
 std::string rtProbeUnavailableReason() {
     if (kSanitizerOwnsMalloc) {
         return "the sanitizer of this build replaces malloc";

@@ -49,6 +49,9 @@ class RtPause {
     RtPause& operator=(const RtPause&) = delete;
 };
 
+// A host::CallbackHook: nothing is counted while the host answers a plug-in's callback.
+void pauseForHostCall(bool entering);
+
 template <class Function>
 RtCounts watchCalls(Function&& function) {
     RtWatch watch;
