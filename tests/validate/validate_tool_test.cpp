@@ -142,7 +142,7 @@ std::vector<FixtureCase> fixtureCases() {
         {"shared_state",
          {{"lifecycle", "does not sound as it does alone"},
           {"store-restore", "the restored instance plays differently"}}},
-        {"editor_needs_display", {{"editor", "(no X server), the editor"}}},
+        {"editor_needs_display", {{"editor", "with no X server (DISPLAY=:"}}},
     };
     if (kSanitizerOwnsMalloc) {
         // The probe cannot count under this build's sanitizer: the check passes with a note.

@@ -74,29 +74,29 @@ std::string checkWithoutDisplay(const std::string& path) {
     if (child == 0) {
         openWithoutDisplay(path, display);
     }
+    const std::string where = "with no X server (DISPLAY=" + display + "), ";
     const auto deadline = std::chrono::steady_clock::now() + kNoDisplayTimeout;
     int status = 0;
     while (waitpid(child, &status, WNOHANG) == 0) {
         if (std::chrono::steady_clock::now() > deadline) {
             kill(child, SIGKILL);
             waitpid(child, &status, 0);
-            return "with DISPLAY=" + display + " (no X server), the editor hangs";
+            return where + "opening the editor hangs";
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    const std::string where = "with DISPLAY=" + display + " (no X server), ";
     if (WIFSIGNALED(status)) {
-        return where + "the editor crashes with " + signalText(WTERMSIG(status));
+        return where + "opening the editor crashes with " + signalText(WTERMSIG(status));
     }
     switch (WIFEXITED(status) ? WEXITSTATUS(status) : -1) {
         case kNoDisplayOk:
             return {};
         case kNoDisplayLoadFailed:
-            return where + "the plug-in cannot even be created";
+            return where + "the plug-in cannot be created";
         case kNoDisplayOpened:
             return where + "effEditOpen answers that the editor opened";
         default:
-            return where + "the plug-in ends the process with status " +
+            return where + "opening the editor ends the process with status " +
                    std::to_string(WEXITSTATUS(status));
     }
 }

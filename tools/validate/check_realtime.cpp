@@ -23,15 +23,15 @@ std::string describeCall(const char* name, const RtCounts& counts) {
 }  // namespace
 
 CheckOutcome checkRealtime(const ValidateOptions& options) {
-    if (std::string reason = rtProbeUnavailableReason(); !reason.empty()) {
-        return pass("skipped: " + reason);
-    }
     // The host's answers to the plug-in's callbacks are the host's business, not the plug-in's.
     host::setCallbackHook(pauseForHostCall);
     std::string error;
     auto library = loadPlugin(options.pluginPath, error);
     if (library == nullptr) {
         return fail(error);
+    }
+    if (std::string reason = rtProbeUnavailableReason(); !reason.empty()) {
+        return pass("skipped: " + reason);
     }
     Rng rng = makeRng(options.seed, "realtime");
     auto driver = Driver::create(library, error);
