@@ -21,6 +21,16 @@ constexpr float kSilentLevel = 1e-6f;
 
 constexpr float kOneOver127 = 1.0f / 127.0f;
 
+// Sustain levels are kept within 0 and this (24 dB above full scale), which only values far
+// outside 0..1 leave. Above it one such value leaves a voice so loud that its release takes many
+// seconds to bring it back; below 0 the release never runs and the voice sounds inverted until
+// its slot is claimed again.
+constexpr float kMaxSustainLevel = 16.0f;
+
+inline float limitSustainLevel(float level) {
+    return std::isnan(level) ? 0.0f : std::clamp(level, 0.0f, kMaxSustainLevel);
+}
+
 // At least one frame, so no step or rate divided by a count is ever infinite.
 inline float frameCount(float seconds, float addend, float sampleRate) {
     return std::max(1.0f, std::floor((seconds + addend) * sampleRate));

@@ -81,7 +81,8 @@ void SynthEngine::noteOn(int note, int velocity) {
     v.ampAttackLeft = frameCount(params_.getRealValue(param::kAttack), kAttackDecayAddend, fs);
     v.ampAttackStep = 1.0f / v.ampAttackLeft;
     v.ampDecayLeft = frameCount(params_.getRealValue(param::kDecay), kAttackDecayAddend, fs);
-    const float ampSustainLevel = velocityScale * params_.getRealValue(param::kSustain);
+    const float ampSustainLevel =
+        limitSustainLevel(velocityScale * params_.getRealValue(param::kSustain));
     v.ampDecayStep = (ampSustainLevel - 1.0f) / v.ampDecayLeft;
 
     v.filterAttackLeft =
@@ -89,7 +90,8 @@ void SynthEngine::noteOn(int note, int velocity) {
     v.filterAttackStep = 1.0f / v.filterAttackLeft;
     v.filterDecayLeft =
         frameCount(params_.getRealValue(param::kFilterDecay), kAttackDecayAddend, fs);
-    const float filterSustainLevel = velocityScale * params_.getRealValue(param::kFilterSustain);
+    const float filterSustainLevel =
+        limitSustainLevel(velocityScale * params_.getRealValue(param::kFilterSustain));
     v.filterDecayStep = (filterSustainLevel - 1.0f) / v.filterDecayLeft;
 
     // The amplitude envelope rises from wherever the slot's last release left it.

@@ -59,6 +59,10 @@ void SynthEngine::renderFrames(float* left, float* right, int begin, int end) {
             }
             mix += in.volume * renderVoice(v, in, filter_);
         }
+        // Levels and volumes far outside their ranges can still overflow the product.
+        if (!std::isfinite(mix)) {
+            mix = 0.0f;
+        }
         left[frame] = mix;
         right[frame] = mix;
         ++sampleCounter_;
