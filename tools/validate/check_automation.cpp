@@ -1,8 +1,14 @@
 // Every parameter changed every block, from the audio thread and from a second thread at the same
 // time, values outside 0..1 and non-finite ones included: the output stays finite, and once sane
-// values return the instance plays like a fresh one.
+// values return the instance plays like a fresh one. Then each bad value alone, one parameter at
+// a time, with the same demand.
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
+#include <limits>
+#include <numeric>
+#include <span>
 #include <thread>
 
 #include "tools/validate/checks.h"
@@ -41,6 +47,82 @@ class AutomationThread {
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };
+
+std::string valueText(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+    return text;
+}
+
+// A short chord, sent while one parameter holds `bad` (unless null), released once it is sane
+// again; then the probe note.
+NoteLevels playAfterOneValue(Driver& driver, int index, const float* bad, float sane,
+                             std::string& problem) {
+    static const std::uint8_t kChord[] = {48, 60, 67};
+    if (bad != nullptr) {
+        driver.instance().setParameter(index, *bad);
+    }
+    std::vector<host::MidiMessage> messages;
+    for (std::uint8_t note : kChord) {
+        messages.push_back(host::noteOn(note, 100));
+    }
+    driver.send(messages);
+    problem = driver.render(static_cast<long>(driver.sampleRate() / 10), kBlock);
+    if (!problem.empty()) {
+        return {};
+    }
+    driver.instance().setParameter(index, sane);
+    for (host::MidiMessage& message : messages) {
+        message = host::noteOff(message.data1);
+    }
+    driver.send(messages);
+    return probeNote(driver, {3.0, 0.3, 1.5}, problem);
+}
+
+// Each bad value alone, on one parameter at a time: once the value is sane again and the notes
+// it touched are released, the instance must play as a fresh one does.
+std::string checkSingleValues(Driver& driver, Driver& fresh, const std::vector<float>& sane,
+                              Rng& rng, bool quick) {
+    static const float kFew[] = {-1.0f, 2.0f, 1e30f, std::numeric_limits<float>::quiet_NaN()};
+    static const float kAll[] = {-1.0f,
+                                 2.0f,
+                                 1e30f,
+                                 -1e30f,
+                                 std::numeric_limits<float>::quiet_NaN(),
+                                 std::numeric_limits<float>::infinity(),
+                                 -std::numeric_limits<float>::infinity()};
+    const std::span<const float> values = quick ? std::span<const float>(kFew) : kAll;
+    // Plug-ins with very many parameters get a random selection of them.
+    constexpr std::size_t kMaxParams = 64;
+    std::vector<int> indexes(sane.size());
+    std::iota(indexes.begin(), indexes.end(), 0);
+    std::shuffle(indexes.begin(), indexes.end(), rng);
+    indexes.resize(std::min(indexes.size(), kMaxParams));
+    std::sort(indexes.begin(), indexes.end());
+
+    std::string problem;
+    const NoteLevels reference =
+        playAfterOneValue(fresh, 0, nullptr, sane.empty() ? 0 : sane[0], problem);
+    if (!problem.empty()) {
+        return "a fresh instance: " + problem;
+    }
+    for (int index : indexes) {
+        for (float bad : values) {
+            const float restored = sane[static_cast<std::size_t>(index)];
+            const NoteLevels levels = playAfterOneValue(driver, index, &bad, restored, problem);
+            const std::string what = "parameter " + std::to_string(index) + " (" +
+                                     driver.instance().parameterName(index) + ") at " +
+                                     valueText(bad);
+            if (!problem.empty()) {
+                return what + ": " + problem;
+            }
+            if (std::string difference = compareWithFresh(levels, reference); !difference.empty()) {
+                return "after " + what + " and back to " + valueText(restored) + ", " + difference;
+            }
+        }
+    }
+    return {};
+}
 
 }  // namespace
 
@@ -102,6 +184,16 @@ CheckOutcome checkAutomation(const ValidateOptions& options) {
     }
     if (std::string difference = compareWithFresh(levels, reference); !difference.empty()) {
         return fail("after sane values returned, " + difference);
+    }
+
+    auto freshAgain = Driver::create(library, error);
+    if (freshAgain == nullptr) {
+        return fail(error);
+    }
+    setParameters(*freshAgain, sane);
+    if (std::string failure = checkSingleValues(*driver, *freshAgain, sane, rng, options.quick);
+        !failure.empty()) {
+        return fail(failure);
     }
     return pass();
 }

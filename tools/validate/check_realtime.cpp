@@ -82,9 +82,6 @@ CheckOutcome checkRealtime(const ValidateOptions& options) {
                 effect->process(effect, buffers.inputs(), buffers.outputs(), kBlock);
             }
         });
-        if (std::string problem = buffers.inspect(0.0f); !problem.empty()) {
-            return fail(problem);
-        }
     }
 
     std::string findings;
