@@ -1,7 +1,6 @@
 // The editor as a host drives it: its size asked before it opens, then opened in a window of the
 // host's, idled and closed a hundred times while one thread renders and another automates.
 // Without a reachable X display, opening must answer 0 and crash nothing.
-#include <X11/Xlib.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -14,6 +13,7 @@
 #include <thread>
 
 #include "tools/validate/checks.h"
+#include "tools/validate/host_window.h"
 #include "tools/validate/midi_source.h"
 #include "tools/validate/plugin_driver.h"
 
@@ -121,14 +121,6 @@ std::string askRect(host::PluginInstance& instance, int& width, int& height) {
     return {};
 }
 
-// Takes the X events of the host's own window, as a host's event loop would.
-void drainEvents(Display* display) {
-    while (XPending(display) > 0) {
-        XEvent event;
-        XNextEvent(display, &event);
-    }
-}
-
 class BackgroundLoop {
   public:
     template <class Body>
@@ -175,37 +167,24 @@ CheckOutcome checkEditor(const ValidateOptions& options) {
         return fail(problem);
     }
 
-    XInitThreads();
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) {
+    auto driver = Driver::create(library, error);
+    if (driver == nullptr) {
+        return fail(error);
+    }
+    host::PluginInstance& instance = driver->instance();
+    int width = 0;
+    int height = 0;
+    if (std::string answer = askRect(instance, width, height); !answer.empty()) {
+        return fail("before the editor opens, effEditGetRect " + answer);
+    }
+    auto window = HostWindow::open(width, height);
+    if (window == nullptr) {
         return pass(
             "skipped opening the editor: no X display reachable; with none, effEditOpen "
             "answers 0");
     }
     std::string problem;
-    Window window = 0;
     {
-        auto driver = Driver::create(library, error);
-        if (driver == nullptr) {
-            XCloseDisplay(display);
-            return fail(error);
-        }
-        host::PluginInstance& instance = driver->instance();
-        int width = 0;
-        int height = 0;
-        if (std::string answer = askRect(instance, width, height); !answer.empty()) {
-            XCloseDisplay(display);
-            return fail("before the editor opens, effEditGetRect " + answer);
-        }
-        const int screen = DefaultScreen(display);
-        window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0,
-                                     static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
-                                     BlackPixel(display, screen), BlackPixel(display, screen));
-        XStoreName(display, window, "orvanta-validate");
-        XSelectInput(display, window, StructureNotifyMask | ExposureMask);
-        XMapWindow(display, window);
-        XSync(display, False);
-
         Rng rng = makeRng(options.seed, "editor");
         std::string renderProblem;
         {
@@ -229,28 +208,26 @@ CheckOutcome checkEditor(const ValidateOptions& options) {
             });
             for (int cycle = 0; cycle < kCycles && problem.empty(); ++cycle) {
                 const std::string when = "open " + std::to_string(cycle + 1) + ": ";
-                if (instance.dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(window)) == 0) {
+                if (instance.dispatch(effEditOpen, 0, 0, window->parentPointer()) == 0) {
                     problem = when + "effEditOpen answers 0 with an X display reachable";
                     break;
                 }
                 for (int idle = 0; idle < kIdlesPerCycle; ++idle) {
                     instance.dispatch(effEditIdle);
-                    drainEvents(display);
+                    window->drainEvents();
                     std::this_thread::sleep_for(std::chrono::milliseconds(randomInt(rng, 1, 8)));
                 }
                 if (std::string answer = askRect(instance, width, height); !answer.empty()) {
                     problem = when + "while open, effEditGetRect " + answer;
                 }
                 instance.dispatch(effEditClose);
-                drainEvents(display);
+                window->drainEvents();
             }
         }
         if (problem.empty() && !renderProblem.empty()) {
             problem = "while the editor opened and closed, " + renderProblem;
         }
     }
-    XDestroyWindow(display, window);
-    XCloseDisplay(display);
     return problem.empty() ? pass() : fail(problem);
 }
 

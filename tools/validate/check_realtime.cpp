@@ -1,7 +1,12 @@
 // The audio thread's calls must not touch the heap or take a lock: processReplacing,
-// processEvents and setParameter are watched with the interposed allocation and lock functions.
+// processEvents and setParameter are watched with the interposed allocation and lock functions,
+// once as they are and once more while the editor is open (when there is one and a display).
+#include <atomic>
+#include <thread>
+
 #include "host/callback_hook.h"
 #include "tools/validate/checks.h"
+#include "tools/validate/host_window.h"
 #include "tools/validate/midi_source.h"
 #include "tools/validate/plugin_driver.h"
 #include "tools/validate/rt_probe.h"
@@ -16,8 +21,99 @@ struct BlockPlan {
     std::vector<std::pair<int, float>> changes;
 };
 
-std::string describeCall(const char* name, const RtCounts& counts) {
-    return std::string(name) + " made " + describe(counts);
+struct AudioCalls {
+    RtCounts setParameter;
+    RtCounts processEvents;
+    RtCounts processReplacing;
+
+    // Empty when nothing was counted.
+    std::string findings() const {
+        std::string text;
+        const auto add = [&text](const char* name, const RtCounts& counts) {
+            if (counts.total() > 0) {
+                text +=
+                    (text.empty() ? "" : "; ") + std::string(name) + " made " + describe(counts);
+            }
+        };
+        add("processReplacing", processReplacing);
+        add("processEvents", processEvents);
+        add("setParameter", setParameter);
+        return text;
+    }
+};
+
+// Everything the host side needs is made before the watched calls.
+std::vector<BlockPlan> makePlans(Rng& rng, int blocks, int numParams) {
+    std::vector<BlockPlan> plans(static_cast<std::size_t>(blocks));
+    NoteSource notes;
+    for (BlockPlan& plan : plans) {
+        plan.events.assign(notes.nextBlock(rng, kBlock, 0.5));
+        for (int i = 0; i < numParams; ++i) {
+            if (chance(rng, 0.3)) {
+                plan.changes.emplace_back(i, randomParameterValue(rng, true));
+            }
+        }
+    }
+    return plans;
+}
+
+// Plays the planned blocks as a host's audio thread does, counting each kind of call apart.
+AudioCalls playWatched(Driver& driver, std::vector<BlockPlan>& plans) {
+    AEffect* effect = driver.effect();
+    BlockBuffers& buffers = driver.buffers();
+    const bool replacing =
+        (effect->flags & effFlagsCanReplacing) != 0 && effect->processReplacing != nullptr;
+    AudioCalls calls;
+    for (BlockPlan& plan : plans) {
+        for (const auto& [index, value] : plan.changes) {
+            calls.setParameter += watchCalls([&] { effect->setParameter(effect, index, value); });
+        }
+        VstEvents* events = plan.events.get();
+        calls.processEvents +=
+            watchCalls([&] { effect->dispatcher(effect, effProcessEvents, 0, 0, events, 0.0f); });
+        buffers.prepare(kBlock, !replacing);
+        calls.processReplacing += watchCalls([&] {
+            if (replacing) {
+                effect->processReplacing(effect, buffers.inputs(), buffers.outputs(), kBlock);
+            } else {
+                effect->process(effect, buffers.inputs(), buffers.outputs(), kBlock);
+            }
+        });
+    }
+    return calls;
+}
+
+// The same on an audio thread of its own while the user-interface thread, this one, keeps the
+// editor open and idles it. Empty reason when it ran; otherwise why it was skipped.
+AudioCalls playWithEditorOpen(Driver& driver, std::vector<BlockPlan>& plans, std::string& skipped) {
+    ERect* rect = nullptr;
+    driver.instance().dispatch(effEditGetRect, 0, 0, &rect);
+    const int width = rect != nullptr ? rect->right - rect->left : 0;
+    const int height = rect != nullptr ? rect->bottom - rect->top : 0;
+    auto window = HostWindow::open(width, height);
+    if (window == nullptr) {
+        skipped = "no X display reachable";
+        return {};
+    }
+    if (driver.instance().dispatch(effEditOpen, 0, 0, window->parentPointer()) == 0) {
+        skipped = "the editor did not open";
+        return {};
+    }
+    AudioCalls calls;
+    std::atomic<bool> done{false};
+    std::thread audio([&] {
+        calls = playWatched(driver, plans);
+        done.store(true);
+    });
+    while (!done.load()) {
+        driver.instance().dispatch(effEditIdle);
+        window->drainEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    audio.join();
+    driver.instance().dispatch(effEditClose);
+    window->drainEvents();
+    return calls;
 }
 
 }  // namespace
@@ -38,63 +134,25 @@ CheckOutcome checkRealtime(const ValidateOptions& options) {
     if (driver == nullptr) {
         return fail(error);
     }
-    const int numParams = driver->numParams();
-    AEffect* effect = driver->effect();
-
-    // Everything the host side needs is made before the watched calls.
     const int blocks = options.quick ? 400 : 4000;
-    std::vector<BlockPlan> plans(static_cast<std::size_t>(blocks));
-    NoteSource notes;
-    for (BlockPlan& plan : plans) {
-        const auto messages = notes.nextBlock(rng, kBlock, 0.5);
-        plan.events.assign(messages);
-        for (int i = 0; i < numParams; ++i) {
-            if (chance(rng, 0.3)) {
-                plan.changes.emplace_back(i, randomParameterValue(rng, true));
-            }
-        }
-    }
+    std::vector<BlockPlan> plans = makePlans(rng, blocks, driver->numParams());
     // A plug-in may set itself up on its first blocks; what counts is the steady state.
-    for (int warm = 0; warm < 8; ++warm) {
-        if (std::string problem = driver->renderBlock(kBlock); !problem.empty()) {
-            return fail(problem);
-        }
-    }
+    driver->render(8 * kBlock, kBlock);
 
-    RtCounts inSetParameter;
-    RtCounts inProcessEvents;
-    RtCounts inProcessReplacing;
-    BlockBuffers& buffers = driver->buffers();
-    const bool replacing =
-        (effect->flags & effFlagsCanReplacing) != 0 && effect->processReplacing != nullptr;
-    for (BlockPlan& plan : plans) {
-        for (const auto& [index, value] : plan.changes) {
-            inSetParameter += watchCalls([&] { effect->setParameter(effect, index, value); });
-        }
-        VstEvents* events = plan.events.get();
-        inProcessEvents +=
-            watchCalls([&] { effect->dispatcher(effect, effProcessEvents, 0, 0, events, 0.0f); });
-        buffers.prepare(kBlock, !replacing);
-        inProcessReplacing += watchCalls([&] {
-            if (replacing) {
-                effect->processReplacing(effect, buffers.inputs(), buffers.outputs(), kBlock);
-            } else {
-                effect->process(effect, buffers.inputs(), buffers.outputs(), kBlock);
-            }
-        });
+    const std::string alone = playWatched(*driver, plans).findings();
+    if (!alone.empty()) {
+        return fail("in " + std::to_string(blocks) + " blocks, " + alone);
     }
-
-    std::string findings;
-    const auto add = [&findings](const char* name, const RtCounts& counts) {
-        if (counts.total() > 0) {
-            findings += (findings.empty() ? "" : "; ") + describeCall(name, counts);
-        }
-    };
-    add("processReplacing", inProcessReplacing);
-    add("processEvents", inProcessEvents);
-    add("setParameter", inSetParameter);
-    if (!findings.empty()) {
-        return fail("in " + std::to_string(blocks) + " blocks, " + findings);
+    if ((driver->effect()->flags & effFlagsHasEditor) == 0) {
+        return pass();
+    }
+    std::string skipped;
+    const std::string withEditor = playWithEditorOpen(*driver, plans, skipped).findings();
+    if (!skipped.empty()) {
+        return pass("the run with the editor open skipped: " + skipped);
+    }
+    if (!withEditor.empty()) {
+        return fail("in " + std::to_string(blocks) + " blocks with the editor open, " + withEditor);
     }
     return pass();
 }
