@@ -1,6 +1,7 @@
 // The editor as a host drives it: its size asked before it opens, then opened in a window of the
 // host's, idled and closed a hundred times while one thread renders and another automates.
 // Without a reachable X display, opening must answer 0 and crash nothing.
+#include <X11/Xlib.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -37,9 +38,16 @@ std::string unreachableDisplay() {
         struct stat status {};
         const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
         const std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
-        if (stat(socket.c_str(), &status) != 0 && stat(lock.c_str(), &status) != 0) {
-            return ":" + std::to_string(number);
+        if (stat(socket.c_str(), &status) == 0 || stat(lock.c_str(), &status) == 0) {
+            continue;
         }
+        // A server may listen where no file shows it; ask.
+        const std::string name = ":" + std::to_string(number);
+        if (Display* display = XOpenDisplay(name.c_str())) {
+            XCloseDisplay(display);
+            continue;
+        }
+        return name;
     }
 }
 
@@ -183,50 +191,49 @@ CheckOutcome checkEditor(const ValidateOptions& options) {
             "skipped opening the editor: no X display reachable; with none, effEditOpen "
             "answers 0");
     }
+    Rng rng = makeRng(options.seed, "editor");
     std::string problem;
+    std::string renderProblem;
     {
-        Rng rng = makeRng(options.seed, "editor");
-        std::string renderProblem;
-        {
-            const int numParams = driver->numParams();
-            Rng renderRng = makeRng(options.seed, "editor-render");
-            Rng paramRng = makeRng(options.seed, "editor-parameters");
-            NoteSource notes;
-            BackgroundLoop render([&] {
-                if (renderProblem.empty()) {
-                    driver->send(notes.nextBlock(renderRng, 256, 0.3));
-                    renderProblem = driver->renderBlock(256);
-                }
-                std::this_thread::sleep_for(std::chrono::microseconds(500));
-            });
-            BackgroundLoop automate([&] {
-                if (numParams > 0) {
-                    instance.setParameter(randomInt(paramRng, 0, numParams - 1),
-                                          randomParameterValue(paramRng, true));
-                }
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
-            });
-            for (int cycle = 0; cycle < kCycles && problem.empty(); ++cycle) {
-                const std::string when = "open " + std::to_string(cycle + 1) + ": ";
-                if (instance.dispatch(effEditOpen, 0, 0, window->parentPointer()) == 0) {
-                    problem = when + "effEditOpen answers 0 with an X display reachable";
-                    break;
-                }
-                for (int idle = 0; idle < kIdlesPerCycle; ++idle) {
-                    instance.dispatch(effEditIdle);
-                    window->drainEvents();
-                    std::this_thread::sleep_for(std::chrono::milliseconds(randomInt(rng, 1, 8)));
-                }
-                if (std::string answer = askRect(instance, width, height); !answer.empty()) {
-                    problem = when + "while open, effEditGetRect " + answer;
-                }
-                instance.dispatch(effEditClose);
-                window->drainEvents();
+        const int numParams = driver->numParams();
+        Rng renderRng = makeRng(options.seed, "editor-render");
+        Rng paramRng = makeRng(options.seed, "editor-parameters");
+        NoteSource notes;
+        BackgroundLoop render([&] {
+            if (renderProblem.empty()) {
+                driver->send(notes.nextBlock(renderRng, 256, 0.3));
+                renderProblem = driver->renderBlock(256);
             }
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        });
+        BackgroundLoop automate([&] {
+            if (numParams > 0) {
+                instance.setParameter(randomInt(paramRng, 0, numParams - 1),
+                                      randomParameterValue(paramRng, true));
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        });
+        for (int cycle = 0; cycle < kCycles && problem.empty(); ++cycle) {
+            const std::string when = "open " + std::to_string(cycle + 1) + ": ";
+            if (instance.dispatch(effEditOpen, 0, 0, window->parentPointer()) == 0) {
+                problem = when + "effEditOpen answers 0 with an X display reachable";
+                break;
+            }
+            for (int idle = 0; idle < kIdlesPerCycle; ++idle) {
+                instance.dispatch(effEditIdle);
+                window->drainEvents();
+                std::this_thread::sleep_for(std::chrono::milliseconds(randomInt(rng, 1, 8)));
+            }
+            if (std::string answer = askRect(instance, width, height); !answer.empty()) {
+                problem = when + "while open, effEditGetRect " + answer;
+            }
+            instance.dispatch(effEditClose);
+            window->drainEvents();
         }
-        if (problem.empty() && !renderProblem.empty()) {
-            problem = "while the editor opened and closed, " + renderProblem;
-        }
+    }
+    // Both threads have stopped here.
+    if (problem.empty() && !renderProblem.empty()) {
+        problem = "while the editor opened and closed, " + renderProblem;
     }
     return problem.empty() ? pass() : fail(problem);
 }

@@ -18,7 +18,10 @@ int main(int argc, char** argv) {
     app.add_option("--timeout", timeoutSeconds, "Seconds each check may take")
         ->capture_default_str()
         ->check(CLI::PositiveNumber);
-    app.add_option("--check", only, "Run only this check (may be repeated)");
+    app.add_option("--check", only, "Run only this check (repeat, or separate names by commas)")
+        ->expected(1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+        ->delimiter(',');
     app.add_flag("--in-process", inProcess,
                  "Run the checks in this process, for a debugger; a crash ends the run");
     app.add_option("PLUGIN_FILE", options.pluginPath, "The plug-in's shared library")->required();
