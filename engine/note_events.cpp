@@ -64,14 +64,14 @@ void SynthEngine::applyMessage(MidiMessage message) {
 
 void SynthEngine::noteOn(int note, int velocity) {
     int slot = 0;
-    while (slot < kNumVoices && voices_[slot].status == kVoiceHeld) {
+    while (slot < kNumVoices && state_.voices.status[slot] == kVoiceHeld) {
         ++slot;
     }
     if (slot == kNumVoices) {
         return;  // every slot is held: the note is dropped
     }
-    const float fs = engineSampleRate_;
-    VoiceState& v = voices_[slot];
+    const float fs = state_.sampleRate;
+    VoiceState v = state_.voices.load(slot);
     v.status = kVoiceHeld;
     v.note = static_cast<float>(note);
     v.frequency = 440.0f * std::pow(2.0f, (v.note - 69.0f) / 12.0f);
@@ -96,16 +96,17 @@ void SynthEngine::noteOn(int note, int velocity) {
 
     // The amplitude envelope rises from wherever the slot's last release left it.
     v.filterLevel = 0.0f;
+    state_.voices.store(slot, v);
 }
 
 void SynthEngine::noteOff(int note) {
     // A held slot of the note goes first, so a note played twice is released by two note-offs.
     int match = -1;
     for (int slot = 0; slot < kNumVoices; ++slot) {
-        if (voices_[slot].note != static_cast<float>(note)) {
+        if (state_.voices.note[slot] != static_cast<float>(note)) {
             continue;
         }
-        if (voices_[slot].status == kVoiceHeld) {
+        if (state_.voices.status[slot] == kVoiceHeld) {
             match = slot;
             break;
         }
@@ -119,8 +120,8 @@ void SynthEngine::noteOff(int note) {
 }
 
 void SynthEngine::releaseSlot(int slot) {
-    const float fs = engineSampleRate_;
-    VoiceState& v = voices_[slot];
+    const float fs = state_.sampleRate;
+    VoiceState v = state_.voices.load(slot);
     v.status = kVoiceReleased;
     const float ampFrames = frameCount(params_.getRealValue(param::kRelease), kReleaseAddend, fs);
     const float filterFrames =
@@ -135,28 +136,30 @@ void SynthEngine::releaseSlot(int slot) {
         v.ampReleaseRate = releaseRate(v.ampLevel, ampFrames);
         v.filterReleaseRate = releaseRate(v.filterLevel, filterFrames);
     }
+    state_.voices.store(slot, v);
 }
 
 void SynthEngine::releaseAllHeld() {
     for (int slot = 0; slot < kNumVoices; ++slot) {
-        if (voices_[slot].status == kVoiceHeld) {
+        if (state_.voices.status[slot] == kVoiceHeld) {
             releaseSlot(slot);
         }
     }
 }
 
 void SynthEngine::silenceAll() {
-    for (VoiceState& v : voices_) {
-        if (v.status == kVoiceHeld) {
-            v.status = kVoiceReleased;
+    VoicePool& p = state_.voices;
+    for (int slot = 0; slot < kNumVoices; ++slot) {
+        if (p.status[slot] == kVoiceHeld) {
+            p.status[slot] = kVoiceReleased;
         }
-        v.output = 0.0f;
-        v.ampLevel = 0.0f;
-        v.filterLevel = 0.0f;
-        v.ampReleaseRate = 0.0f;
-        v.filterReleaseRate = 0.0f;
+        p.output[slot] = 0.0f;
+        p.ampLevel[slot] = 0.0f;
+        p.filterLevel[slot] = 0.0f;
+        p.ampReleaseRate[slot] = 0.0f;
+        p.filterReleaseRate[slot] = 0.0f;
     }
-    filter_ = {};
+    state_.filter = {};
 }
 
 }  // namespace orvanta

@@ -29,27 +29,55 @@ struct LowpassState {
     double z2 = 0.0;
 };
 
-// `damping` is Q: the gain at the cutoff is 1 / damping.
-inline float lowpassStep(LowpassState& state, float x, float cutoff, float damping,
-                         float sampleRate) {
-    // Written so that a cutoff or damping that is not a number takes the limit.
+// a2 = 2 a1 and a3 = a1 are formed where they are used.
+struct LowpassCoefficients {
+    double a1;
+    double b1;
+    double b2;
+};
+
+// The argument of the tangent: pi x cutoff / fs, the cutoff held within kMinCutoff and
+// kMaxCutoffRatio x fs. Written so that a cutoff that is not a number takes the upper limit.
+inline float lowpassAngle(float cutoff, float sampleRate) {
     const float highest = kMaxCutoffRatio * sampleRate;
     const float limited = cutoff < highest ? (cutoff > kMinCutoff ? cutoff : kMinCutoff) : highest;
-    const float angle = kPi * limited / sampleRate;
-    const double c = 1.0f / std::tan(angle);
-    const double q = damping > kMinDamping ? damping : kMinDamping;
+    return kPi * limited / sampleRate;
+}
+
+// Q, held at kMinDamping or above (also when it is not a number).
+inline double lowpassDamping(float damping) {
+    return damping > kMinDamping ? damping : kMinDamping;
+}
+
+// `cotangent` is 1 / tan(angle); `damping` is Q: the gain at the cutoff is 1 / Q.
+inline LowpassCoefficients lowpassCoefficients(float cotangent, float damping) {
+    const double c = cotangent;
+    const double q = lowpassDamping(damping);
     const double a1 = 1.0 / (1.0 + q * c + c * c);
-    const double a2 = 2.0 * a1;
-    const double a3 = a1;
-    const double b1 = 2.0 * (1.0 - c * c) * a1;
-    const double b2 = (1.0 - q * c + c * c) * a1;
-    const double y = a1 * x + state.z1;
-    state.z1 = a2 * x - b1 * y + state.z2;
-    state.z2 = a3 * x - b2 * y;
-    if (!(std::fabs(state.z1) <= kMaxState && std::fabs(state.z2) <= kMaxState)) {
+    return {a1, 2.0 * (1.0 - c * c) * a1, (1.0 - q * c + c * c) * a1};
+}
+
+inline bool lowpassStateInRange(double z1, double z2) {
+    return std::fabs(z1) <= kMaxState && std::fabs(z2) <= kMaxState;
+}
+
+// One step of the shared state with one voice's coefficients.
+inline float lowpassRun(LowpassState& state, const LowpassCoefficients& k, float x) {
+    const double a2 = 2.0 * k.a1;
+    const double a3 = k.a1;
+    const double y = k.a1 * x + state.z1;
+    state.z1 = a2 * x - k.b1 * y + state.z2;
+    state.z2 = a3 * x - k.b2 * y;
+    if (!lowpassStateInRange(state.z1, state.z2)) {
         state = {};
     }
     return static_cast<float>(y);
+}
+
+inline float lowpassStep(LowpassState& state, float x, float cutoff, float damping,
+                         float sampleRate) {
+    const float cotangent = 1.0f / std::tan(lowpassAngle(cutoff, sampleRate));
+    return lowpassRun(state, lowpassCoefficients(cotangent, damping), x);
 }
 
 }  // namespace orvanta

@@ -3,27 +3,32 @@
 #include <cmath>
 
 #include "engine/denormal_mode.h"
-#include "engine/voice_chain.h"
 
 namespace orvanta {
 
-SynthEngine::SynthEngine(const ParamTable& params) : params_(params) {
+SynthEngine::SynthEngine(const ParamTable& params)
+    : params_(params), renderLoop_(fastRenderLoop()) {
     resetEngine(44100.0f);
 }
 
 void SynthEngine::resetEngine(float sampleRate) {
-    voices_ = {};
-    sampleCounter_ = 0;
-    filter_ = {};
+    state_ = EngineState{};
     queue_.clear();
-    engineSampleRate_ = 44100.0f;
     setSampleRate(sampleRate);
 }
 
 void SynthEngine::setSampleRate(float sampleRate) {
     if (sampleRate > 0.0f && std::isfinite(sampleRate)) {
-        engineSampleRate_ = sampleRate;
+        state_.sampleRate = sampleRate;
     }
+}
+
+std::array<VoiceState, kNumVoices> SynthEngine::voices() const {
+    std::array<VoiceState, kNumVoices> all;
+    for (int slot = 0; slot < kNumVoices; ++slot) {
+        all[slot] = state_.voices.load(slot);
+    }
+    return all;
 }
 
 void SynthEngine::processReplacing(float** outputs, VstInt32 sampleFrames) {
@@ -35,37 +40,17 @@ void SynthEngine::processReplacing(float** outputs, VstInt32 sampleFrames) {
     for (int e = 0; e < queue_.size(); ++e) {
         const QueuedEvent& event = queue_[e];
         const int at = event.frame < frames ? event.frame : frames;
-        renderFrames(left, right, done, at);
+        render(left, right, done, at);
         done = at;
         applyMessage(event.message);
     }
     queue_.clear();
-    renderFrames(left, right, done, frames);
+    render(left, right, done, frames);
 }
 
-void SynthEngine::renderFrames(float* left, float* right, int begin, int end) {
-    for (int frame = begin; frame < end; ++frame) {
-        FrameInputs in = readFrameInputs(params_, sampleCounter_, engineSampleRate_);
-        bool lfoReady = false;
-        float mix = 0.0f;
-        for (VoiceState& v : voices_) {
-            // Skipping a silent voice gives exactly the mix that rendering it would.
-            if (voiceIsSilent(v, in)) {
-                continue;
-            }
-            if (!lfoReady) {
-                computeLfo(in);
-                lfoReady = true;
-            }
-            mix += in.volume * renderVoice(v, in, filter_);
-        }
-        // Levels and volumes far outside their ranges can still overflow the product.
-        if (!std::isfinite(mix)) {
-            mix = 0.0f;
-        }
-        left[frame] = mix;
-        right[frame] = mix;
-        ++sampleCounter_;
+void SynthEngine::render(float* left, float* right, int begin, int end) {
+    if (end > begin) {
+        renderLoop_(state_, params_, scratch_, left + begin, right + begin, end - begin);
     }
 }
 

@@ -6,7 +6,8 @@
 #include <cstdint>
 
 #include "engine/event_queue.h"
-#include "engine/shared_lowpass.h"
+#include "engine/render_loop.h"
+#include "engine/render_scratch.h"
 #include "engine/voice_state.h"
 #include "params/param_table.h"
 #include "platform/vst/vst_abi.h"
@@ -31,17 +32,19 @@ class SynthEngine {
     // Writes sampleFrames samples to outputs[0] and outputs[1] (the same samples to both).
     void processReplacing(float** outputs, VstInt32 sampleFrames);
 
-    // Read-only views of the state.
-    const VoiceState& voice(int slot) const { return voices_[slot]; }
-    const std::array<VoiceState, kNumVoices>& voices() const { return voices_; }
-    std::int64_t sampleCounter() const { return sampleCounter_; }
-    float engineSampleRate() const { return engineSampleRate_; }
-    double filterZ1() const { return filter_.z1; }
-    double filterZ2() const { return filter_.z2; }
+    // Read-only views of the state, copied out of the voice pool.
+    VoiceState voice(int slot) const { return state_.voices.load(slot); }
+    std::array<VoiceState, kNumVoices> voices() const;
+    std::int64_t sampleCounter() const { return state_.sampleCounter; }
+    float engineSampleRate() const { return state_.sampleRate; }
+    double filterZ1() const { return state_.filter.z1; }
+    double filterZ2() const { return state_.filter.z2; }
     int queuedEvents() const { return queue_.size(); }
 
     // Moves the time base, as if the engine had already rendered `frames` frames.
-    void setSampleCounter(std::int64_t frames) { sampleCounter_ = frames; }
+    void setSampleCounter(std::int64_t frames) { state_.sampleCounter = frames; }
+    // Renders with another loop from now on, such as a plainer one to compare against.
+    void setRenderLoop(RenderLoop loop) { renderLoop_ = loop; }
 
   private:
     void applyMessage(MidiMessage message);
@@ -50,14 +53,13 @@ class SynthEngine {
     void releaseSlot(int slot);
     void releaseAllHeld();
     void silenceAll();
-    void renderFrames(float* left, float* right, int begin, int end);
+    void render(float* left, float* right, int begin, int end);
 
     const ParamTable& params_;
-    std::array<VoiceState, kNumVoices> voices_{};
-    std::int64_t sampleCounter_ = 0;
-    float engineSampleRate_ = 44100.0f;
-    LowpassState filter_;
+    EngineState state_;
     EventQueue queue_;
+    RenderLoop renderLoop_;
+    RenderScratch scratch_{};
 };
 
 }  // namespace orvanta

@@ -1,6 +1,6 @@
 // One frame of one voice: oscillator, tremolo (Subtractive), filter envelope and the shared
-// low-pass, amplitude envelope. The pieces are kept apart so that other render loops can be
-// built from the same steps.
+// low-pass, amplitude envelope, as the plain frame-by-frame loop runs them. The vectorised loop
+// takes the same steps over a chunk of frames and must give the same samples.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include "engine/oscillator_phase.h"
 #include "engine/param_indexes.h"
 #include "engine/shared_lowpass.h"
+#include "engine/voice_pool.h"
 #include "engine/voice_state.h"
 #include "params/param_table.h"
 #include "params/synth_variant.h"
@@ -32,10 +33,9 @@ struct FrameInputs {
     float harmonicAmp[4];
 };
 
-inline FrameInputs readFrameInputs(const ParamTable& params, std::int64_t sampleCounter,
-                                   float sampleRate) {
+// The parameters only; `time` is left at 0.
+inline FrameInputs readFrameParameters(const ParamTable& params, float sampleRate) {
     FrameInputs in{};
-    in.time = static_cast<double>(sampleCounter) / static_cast<double>(sampleRate);
     in.sampleRate = sampleRate;
     in.volume = params.getRealValue(param::kVolume);
     in.filterBypass = params.getRealValue(param::kFilterBypass);
@@ -54,6 +54,13 @@ inline FrameInputs readFrameInputs(const ParamTable& params, std::int64_t sample
     return in;
 }
 
+inline FrameInputs readFrameInputs(const ParamTable& params, std::int64_t sampleCounter,
+                                   float sampleRate) {
+    FrameInputs in = readFrameParameters(params, sampleRate);
+    in.time = static_cast<double>(sampleCounter) / static_cast<double>(sampleRate);
+    return in;
+}
+
 // Only the voices that sound need the LFO, so an idle frame does not pay for its sine.
 inline void computeLfo(FrameInputs& in) {
     if constexpr (kSynthVariant == SynthVariant::Subtractive) {
@@ -67,12 +74,12 @@ inline void computeLfo(FrameInputs& in) {
 inline float oscillatorSample(const VoiceState& v, const FrameInputs& in) {
     const double cycles = static_cast<double>(v.frequency) * in.time;
     if constexpr (kSynthVariant == SynthVariant::Subtractive) {
-        const float tone = sineOfCycles(cycles);
         if (in.noise == 0.0f) {
-            return tone;
+            return sineOfCycles(cycles);
         }
-        // The note's phase scaled by a sine of itself: broadband once t has grown.
-        return sineOfCycles(static_cast<double>(tone) * cycles);
+        // The note's phase scaled by a sine of itself: broadband once t has grown. The scaling
+        // sine stays in double precision, since the phase it scales grows without bound.
+        return sineOfCycles(preciseSineOfCycles(cycles) * cycles);
     } else {
         float sum = 0.0f;
         for (int h = 0; h < 4; ++h) {
@@ -94,15 +101,28 @@ inline float filterCutoff(const VoiceState& v, const FrameInputs& in) {
 }
 
 // True when the voice would add exactly nothing this frame and change no state but `output`.
-inline bool voiceIsSilent(const VoiceState& v, const FrameInputs& in) {
-    if (!envelopeIsSilent(v.status, v.ampLevel, v.ampAttackLeft, v.ampDecayLeft)) {
+inline bool voiceIsSilent(float status, float ampLevel, float ampAttackLeft, float ampDecayLeft,
+                          float filterLevel, float filterAttackLeft, float filterDecayLeft,
+                          const FrameInputs& in) {
+    if (!envelopeIsSilent(status, ampLevel, ampAttackLeft, ampDecayLeft)) {
         return false;
     }
     if (in.filterBypass != 0.0f) {
         return true;
     }
-    return v.filterLevel <= 0.0f &&
-           (v.status != kVoiceHeld || (v.filterAttackLeft <= 0.0f && v.filterDecayLeft <= 0.0f));
+    return filterLevel <= 0.0f &&
+           (status != kVoiceHeld || (filterAttackLeft <= 0.0f && filterDecayLeft <= 0.0f));
+}
+
+inline bool voiceIsSilent(const VoiceState& v, const FrameInputs& in) {
+    return voiceIsSilent(v.status, v.ampLevel, v.ampAttackLeft, v.ampDecayLeft, v.filterLevel,
+                         v.filterAttackLeft, v.filterDecayLeft, in);
+}
+
+inline bool voiceIsSilent(const VoicePool& p, int slot, const FrameInputs& in) {
+    return voiceIsSilent(p.status[slot], p.ampLevel[slot], p.ampAttackLeft[slot],
+                         p.ampDecayLeft[slot], p.filterLevel[slot], p.filterAttackLeft[slot],
+                         p.filterDecayLeft[slot], in);
 }
 
 // Runs the voice chain for one frame and returns the voice's share of the mix before Vol.

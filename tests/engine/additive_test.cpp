@@ -56,18 +56,19 @@ TEST(AdditiveRelease, RatesStayFiniteAndNeverRise) {
         ASSERT_LT(atRelease, 0.001f);
         rig.noteOff(60);
         rig.render(0);
-        const VoiceState& v = rig.engine.voice(0);
-        EXPECT_TRUE(std::isfinite(v.ampReleaseRate));
-        EXPECT_TRUE(std::isfinite(v.filterReleaseRate));
+        // The voice as it stands now; each call reads the engine again.
+        const auto v = [&rig] { return rig.engine.voice(0); };
+        EXPECT_TRUE(std::isfinite(v().ampReleaseRate));
+        EXPECT_TRUE(std::isfinite(v().filterReleaseRate));
         if (!c.sounding) {
-            EXPECT_EQ(0.0f, v.ampReleaseRate);
-            EXPECT_EQ(0.0f, v.filterReleaseRate);
+            EXPECT_EQ(0.0f, v().ampReleaseRate);
+            EXPECT_EQ(0.0f, v().filterReleaseRate);
         } else {
-            EXPECT_LT(v.ampReleaseRate, 0.0f);
+            EXPECT_LT(v().ampReleaseRate, 0.0f);
         }
         const std::vector<float> out = rig.render(4 * 22057);
-        EXPECT_LE(v.ampLevel, atRelease);
-        EXPECT_EQ(0.0f, v.ampLevel);
+        EXPECT_LE(v().ampLevel, atRelease);
+        EXPECT_EQ(0.0f, v().ampLevel);
         float peak = 0;
         for (float sample : out) {
             peak = std::max(peak, std::fabs(sample));

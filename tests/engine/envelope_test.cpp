@@ -39,24 +39,25 @@ TEST_P(Envelope, AttacksByOneDecaysToTheScaledSustainAndReleasesSixtyDecibels) {
     const int velocity = 100;
     rig.noteOn(60, velocity);
     rig.render(0);
-    const VoiceState& v = rig.engine.voice(0);
-    const int attackFrames = static_cast<int>(v.*c.attackLeft);
+    // The voice as it stands now; each call reads the engine again.
+    const auto v = [&rig] { return rig.engine.voice(0); };
+    const int attackFrames = static_cast<int>(v().*c.attackLeft);
     ASSERT_EQ(4412, attackFrames);  // floor((0.1 + 0.00005) x 44100)
 
     // The attack adds 1.0; its last frame also takes the first decay step.
     float peak = 0.0f;
     for (int i = 0; i < attackFrames; ++i) {
         rig.render(1);
-        peak = std::max(peak, v.*c.level);
+        peak = std::max(peak, v().*c.level);
     }
     EXPECT_NEAR(1.0f, peak, 1e-3f);
 
     rig.render(3000);  // past the decay of 2207 frames
     const float sustainLevel = velocity * (1.0f / 127.0f) * rig.params.getRealValue(c.sustain);
-    EXPECT_NEAR(sustainLevel, v.*c.level, 1e-4f);
-    const float held = v.*c.level;
+    EXPECT_NEAR(sustainLevel, v().*c.level, 1e-4f);
+    const float held = v().*c.level;
     rig.render(1000);
-    EXPECT_EQ(held, v.*c.level);
+    EXPECT_EQ(held, v().*c.level);
 
     rig.noteOff(60);
     rig.render(0);
@@ -66,7 +67,7 @@ TEST_P(Envelope, AttacksByOneDecaysToTheScaledSustainAndReleasesSixtyDecibels) {
     // From the reference value to 0.001 over the release time, to first order: the reference is
     // the sustain parameter in the subtractive instrument and the level reached in the additive.
     const float reference = kSubtractive ? rig.params.getRealValue(c.sustain) : held;
-    EXPECT_NEAR(held * 0.001f / reference, v.*c.level, 0.02f * held * 0.001f / reference);
+    EXPECT_NEAR(held * 0.001f / reference, v().*c.level, 0.02f * held * 0.001f / reference);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engine, Envelope, ::testing::ValuesIn(kEnvelopes),
@@ -95,13 +96,14 @@ TEST(EnvelopeRelease, NeverDrivesTheLevelBelowZero) {
     }
     rig.noteOff(60);
     rig.render(0);
-    const VoiceState& v = rig.engine.voice(0);
+    // The voice as it stands now; each call reads the engine again.
+    const auto v = [&rig] { return rig.engine.voice(0); };
     const float unlimited =
-        kSubtractive ? std::log(0.001f / 1.0f) / 1.0f : std::log(0.001f / v.ampLevel) / 7.0f;
+        kSubtractive ? std::log(0.001f / 1.0f) / 1.0f : std::log(0.001f / v().ampLevel) / 7.0f;
     ASSERT_LT(unlimited, -1.0f);  // the formula's factor 1 + rate is negative here
-    EXPECT_EQ(-1.0f, v.ampReleaseRate);
+    EXPECT_EQ(-1.0f, v().ampReleaseRate);
     rig.render(1);
-    EXPECT_EQ(0.0f, v.ampLevel);
+    EXPECT_EQ(0.0f, v().ampLevel);
     const std::vector<float> out = rig.render(100);
     for (float sample : out) {
         ASSERT_EQ(0.0f, sample);
@@ -123,7 +125,8 @@ TEST(EnvelopeRelease, EndsAtZeroOnceBelowMinus120Decibels) {
     rig.render(200);
     rig.noteOff(60);
     rig.render(0);
-    const VoiceState& v = rig.engine.voice(0);
+    // The voice as it stands now; each call reads the engine again.
+    const auto v = [&rig] { return rig.engine.voice(0); };
 
     struct Track {
         float VoiceState::*level;
@@ -133,15 +136,15 @@ TEST(EnvelopeRelease, EndsAtZeroOnceBelowMinus120Decibels) {
     };
     Track tracks[] = {{&VoiceState::ampLevel, &VoiceState::ampReleaseRate},
                       {&VoiceState::filterLevel, &VoiceState::filterReleaseRate}};
-    const float start[] = {v.ampLevel, v.filterLevel};
+    const float start[] = {v().ampLevel, v().filterLevel};
     for (int frame = 1; frame <= 20000; ++frame) {
         rig.render(1);
         for (Track& t : tracks) {
-            const float level = v.*t.level;
+            const float level = v().*t.level;
             if (t.zeroAt < 0 && level == 0.0f) {
                 t.zeroAt = frame;
                 ASSERT_GE(t.last, 1e-6f);
-                ASSERT_LT(t.last + t.last * (v.*t.rate), 1e-6f);
+                ASSERT_LT(t.last + t.last * (v().*t.rate), 1e-6f);
             } else if (t.zeroAt < 0) {
                 ASSERT_GE(level, 1e-6f);
                 t.last = level;
@@ -152,7 +155,7 @@ TEST(EnvelopeRelease, EndsAtZeroOnceBelowMinus120Decibels) {
     }
     for (int i = 0; i < 2; ++i) {
         // Frames for a level to fall from its start below 1e-6 at the constant factor.
-        const double expected = std::log(1e-6 / start[i]) / std::log(1.0 + (v.*tracks[i].rate));
+        const double expected = std::log(1e-6 / start[i]) / std::log(1.0 + (v().*tracks[i].rate));
         EXPECT_NEAR(expected, tracks[i].zeroAt, 2.0);
     }
     // With both levels at 0 the voice adds exactly nothing.

@@ -1,0 +1,258 @@
+// The shipped render loop against the plain one, and against itself as the load changes: 10 s at
+// 44.1 kHz per iteration, blocks of 512 unless named. After the runs it measures each ratio with
+// its target, timing the two sides in turn one second of audio at a time and taking the median
+// of the rounds, so that a machine whose speed drifts shifts both sides alike. Then it renders
+// 10 s of every scenario through both loops and prints how far apart they are. The exit status
+// is 1 when the loops differ by more than allowed (the ratios depend on the machine and only
+// inform). --ratio_rounds=N sets the rounds per ratio (default 15).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/param_indexes.h"
+#include "engine/reference/reference_render_loop.h"
+#include "engine/synth_engine.h"
+#include "params/param_table.h"
+#include "params/synth_variant.h"
+#include "platform/vst/vst_abi.h"
+
+namespace orvanta {
+namespace {
+
+constexpr bool kSubtractive = kSynthVariant == SynthVariant::Subtractive;
+constexpr const char* kInstrument = kSubtractive ? "Korvel" : "Lunder";
+constexpr float kSampleRate = 44100.0f;
+constexpr int kFramesPerIteration = 10 * 44100;
+
+enum class Load { TenHeld, OneHeld, IdleNeverPlayed, IdleAfterRelease };
+
+struct Scenario {
+    const char* name;
+    Load load;
+    int blockSize;
+};
+
+const Scenario kScenarios[] = {
+    {"TenHeld", Load::TenHeld, 512},
+    {"TenHeldBlocksOf32", Load::TenHeld, 32},
+    {"OneHeld", Load::OneHeld, 512},
+    {"IdleNeverPlayed", Load::IdleNeverPlayed, 512},
+    {"IdleAfterRelease", Load::IdleAfterRelease, 512},
+};
+
+void setReal(ParamTable& params, int index, float value) {
+    const ParamDesc& row = params.row(index);
+    params.updateRealValue(index, (value - row.minValue) / (row.maxValue - row.minValue));
+}
+
+// Korvel: noise, tremolo, the LFO-moved filter. Lunder: the filter over the default harmonics.
+void useScenarioFeatures(ParamTable& params) {
+    if constexpr (kSubtractive) {
+        setReal(params, param::kNoise, 1);
+        setReal(params, param::kTremolo, 1);
+        setReal(params, param::kVcfLfo, 1);
+    }
+    setReal(params, param::kFilterBypass, 0);
+}
+
+void sendMidi(SynthEngine& engine, const std::vector<std::array<int, 3>>& messages) {
+    std::vector<VstMidiEvent> events(messages.size());
+    std::vector<VstEvent*> pointers;
+    for (std::size_t i = 0; i < messages.size(); ++i) {
+        events[i].type = kVstMidiType;
+        events[i].byteSize = sizeof(VstMidiEvent) - 8;
+        for (int b = 0; b < 3; ++b) {
+            events[i].midiData[b] = static_cast<char>(messages[i][b]);
+        }
+        pointers.push_back(reinterpret_cast<VstEvent*>(&events[i]));
+    }
+    std::vector<std::uint64_t> storage(2 + pointers.size());
+    auto* list = reinterpret_cast<VstEvents*>(storage.data());
+    list->numEvents = static_cast<VstInt32>(pointers.size());
+    for (std::size_t i = 0; i < pointers.size(); ++i) {
+        list->events[i] = pointers[i];
+    }
+    engine.processEvents(list);
+}
+
+void render(SynthEngine& engine, std::vector<float>& left, std::vector<float>& right, int frames,
+            float* record = nullptr) {
+    const int blockSize = static_cast<int>(left.size());
+    for (int done = 0; done < frames; done += blockSize) {
+        const int n = std::min(blockSize, frames - done);
+        float* outputs[2] = {left.data(), right.data()};
+        engine.processReplacing(outputs, n);
+        if (record != nullptr) {
+            std::copy(left.begin(), left.begin() + n, record + done);
+        }
+    }
+}
+
+// An engine in the scenario's state, ready for the measured 10 s.
+struct Rig {
+    Rig(const Scenario& s, bool reference) : engine(params), left(s.blockSize), right(s.blockSize) {
+        useScenarioFeatures(params);
+        engine.resetEngine(kSampleRate);
+        if (reference) {
+            engine.setRenderLoop(referenceRenderLoop);
+        }
+        const int notes = s.load == Load::OneHeld ? 1 : s.load == Load::IdleNeverPlayed ? 0 : 10;
+        std::vector<std::array<int, 3>> on;
+        for (int i = 0; i < notes; ++i) {
+            on.push_back({0x90, 48 + 3 * i, 100});
+        }
+        sendMidi(engine, on);
+        if (s.load == Load::IdleAfterRelease) {
+            render(engine, left, right, 44100);
+            sendMidi(engine, {{0xB0, 123, 0}});
+            render(engine, left, right, 5 * 44100);
+        }
+    }
+
+    ParamTable params;
+    SynthEngine engine;
+    std::vector<float> left, right;
+};
+
+void renderTenSeconds(benchmark::State& state, const Scenario& s, bool reference) {
+    Rig rig(s, reference);
+    for (auto _ : state) {
+        render(rig.engine, rig.left, rig.right, kFramesPerIteration);
+        benchmark::DoNotOptimize(rig.left.data());
+        benchmark::ClobberMemory();
+    }
+    const double frames = static_cast<double>(state.iterations()) * kFramesPerIteration;
+    state.counters["x_realtime"] =
+        benchmark::Counter(frames / kSampleRate, benchmark::Counter::kIsRate);
+}
+
+std::string runName(const Scenario& s, bool reference) {
+    return std::string(reference ? "Reference/" : "Fast/") + s.name;
+}
+
+void registerBenchmarks() {
+    for (const Scenario& s : kScenarios) {
+        benchmark::RegisterBenchmark(runName(s, false).c_str(), renderTenSeconds, s, false)
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RegisterBenchmark(runName(kScenarios[0], true).c_str(), renderTenSeconds,
+                                 kScenarios[0], true)
+        ->Unit(benchmark::kMillisecond);
+}
+
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+double timeOneSecond(Rig& rig) {
+    const double start = threadSeconds();
+    render(rig.engine, rig.left, rig.right, 44100);
+    benchmark::DoNotOptimize(rig.left.data());
+    return threadSeconds() - start;
+}
+
+struct Ratio {
+    const char* what;
+    Scenario slower;
+    bool slowerIsReference;
+    Scenario faster;
+    double target;
+    bool atMost;  // the ratio must stay at or below the target (otherwise at or above)
+};
+
+void printRatios(int rounds) {
+    const Scenario& ten = kScenarios[0];
+    const Ratio ratios[] = {
+        {"ten held: plain loop / shipped loop", ten, true, ten, kSubtractive ? 8.0 : 6.0, false},
+        {"ten held / one held", ten, false, kScenarios[2], 7.0, false},
+        {"ten held / idle, never played", ten, false, kScenarios[3], 100.0, false},
+        {"ten held / idle, 5 s after release", ten, false, kScenarios[4], 100.0, false},
+        {"blocks of 32 / blocks of 512", kScenarios[1], false, ten, 1.3, true},
+    };
+    std::printf("\n%s ratios of CPU time, median of %d rounds of 1 s each side\n", kInstrument,
+                rounds);
+    std::printf("  %-38s %10s %10s\n", "ratio", "measured", "target");
+    for (const Ratio& r : ratios) {
+        Rig slower(r.slower, r.slowerIsReference), faster(r.faster, false);
+        std::vector<double> measured;
+        for (int i = 0; i < rounds; ++i) {
+            const double a = timeOneSecond(slower);
+            const double b = timeOneSecond(faster);
+            measured.push_back(a / std::max(b, 1e-9));
+        }
+        std::sort(measured.begin(), measured.end());
+        const double ratio = measured[measured.size() / 2];
+        const bool met = r.atMost ? ratio <= r.target : ratio >= r.target;
+        std::printf("  %-38s %9.1fx %s%7.1fx  %s\n", r.what, ratio,
+                    r.atMost ? "<=" : ">=", r.target, met ? "met" : "MISSED");
+    }
+}
+
+// 10 s of the scenario through both loops: the RMS of the difference must be 100 dB below the
+// reference's and no sample may differ by more than 1e-4 (silence must match exactly).
+bool checkEquivalence() {
+    std::printf("\n%s shipped loop against the plain loop over 10 s\n", kInstrument);
+    std::printf("  %-22s %12s %14s %12s\n", "scenario", "max |diff|", "diff / signal", "result");
+    bool allMet = true;
+    std::vector<float> expected(kFramesPerIteration), actual(kFramesPerIteration);
+    for (const Scenario& s : kScenarios) {
+        Rig reference(s, true), fast(s, false);
+        render(reference.engine, reference.left, reference.right, kFramesPerIteration,
+               expected.data());
+        render(fast.engine, fast.left, fast.right, kFramesPerIteration, actual.data());
+        double maxAbs = 0, sumRef = 0, sumDiff = 0;
+        for (int i = 0; i < kFramesPerIteration; ++i) {
+            const double e = static_cast<double>(actual[i]) - expected[i];
+            maxAbs = std::max(maxAbs, std::fabs(e));
+            sumRef += static_cast<double>(expected[i]) * expected[i];
+            sumDiff += e * e;
+        }
+        const bool met = maxAbs <= 1e-4 && sumDiff <= 1e-10 * sumRef;
+        allMet = allMet && met;
+        char level[32];
+        if (sumDiff == 0) {
+            std::snprintf(level, sizeof level, "%s", sumRef == 0 ? "both silent" : "identical");
+        } else {
+            std::snprintf(level, sizeof level, "%.1f dB", 10 * std::log10(sumDiff / sumRef));
+        }
+        std::printf("  %-22s %12.3g %14s %12s\n", s.name, maxAbs, level, met ? "met" : "MISSED");
+    }
+    return allMet;
+}
+
+}  // namespace
+}  // namespace orvanta
+
+int main(int argc, char** argv) {
+    int rounds = 15;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--ratio_rounds=", 15) == 0) {
+            rounds = std::max(1, std::atoi(argv[i] + 15));
+        } else {
+            argv[kept++] = argv[i];
+        }
+    }
+    argc = kept;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    orvanta::registerBenchmarks();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    orvanta::printRatios(rounds);
+    return orvanta::checkEquivalence() ? 0 : 1;
+}

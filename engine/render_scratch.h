@@ -1,0 +1,41 @@
+// Working memory of the vectorised render loop for one chunk of frames, owned by each engine so
+// that rendering never allocates. Nothing in it outlives a chunk.
+#pragma once
+
+#include "engine/voice_state.h"
+
+namespace orvanta {
+
+// Frames rendered together. A multiple of every vector width in use; small enough that a chunk's
+// working values stay in the first-level cache.
+constexpr int kChunkFrames = 32;
+
+// One voice's filter steps over a chunk, formed ahead of the serial part of the filter.
+struct FilterSteps {
+    double direct[kChunkFrames];  // a1 x
+    double feedZ1[kChunkFrames];  // a2 x - b1 a1 x
+    double feedZ2[kChunkFrames];  // a3 x - b2 a1 x
+    double b1[kChunkFrames];
+    double b2[kChunkFrames];
+};
+
+// One sounding voice over a chunk.
+struct VoiceChunk {
+    float signal[kChunkFrames];  // oscillator, tremolo, then filter output
+    float amp[kChunkFrames];     // amplitude envelope level after each frame's step
+    float filterLevel[kChunkFrames];
+    FilterSteps filter;
+};
+
+struct alignas(64) RenderScratch {
+    double time[kChunkFrames];
+    float lfo[kChunkFrames];
+    float phase[kChunkFrames];  // single-precision cycle fractions
+    float cotangent[kChunkFrames];
+    float mix[kChunkFrames];
+    VoiceChunk voice[kNumVoices];
+    int sounding[kNumVoices];  // slots of the sounding voices, in slot order
+    VoiceChunk* soundingVoice[kNumVoices];
+};
+
+}  // namespace orvanta
