@@ -519,26 +519,8 @@ constexpr CompiledLoop kCompiledLoops[] = {
 
 }  // namespace
 
-#if ORVANTA_HWY_DYNAMIC_DISPATCH
-
-HWY_EXPORT(RenderVoices);
-
-std::int64_t processorRenderTargets() {
-    return hwy::SupportedTargets();
-}
-
-RenderLoop fastRenderLoop() {
-    hwy::ChosenTarget& chosen = hwy::GetChosenTarget();
-    if (!chosen.IsInitialized()) {
-        chosen.Update(hwy::SupportedTargets());
-    }
-    return &HWY_DYNAMIC_DISPATCH(RenderVoices);
-}
-
-#else
-
-// Without Highway's library (the Windows build), the processor's features are read here: the
-// instruction sets of Highway's SSE4 and AVX2 targets.
+// The processor's features are read here rather than by Highway's library, which the plug-in
+// files do not link: the instruction sets of Highway's SSE4 and AVX2 targets.
 std::int64_t processorRenderTargets() {
     __builtin_cpu_init();
     std::int64_t targets = HWY_SCALAR | HWY_EMU128;
@@ -565,8 +547,6 @@ RenderLoop fastRenderLoop() {
     }
     return kCompiledLoops[0].loop;
 }
-
-#endif
 
 std::int64_t compiledRenderTargets() {
     std::int64_t targets = 0;
