@@ -1,24 +1,15 @@
 #include <dlfcn.h>
 #include <link.h>
-#include <sys/stat.h>
 
-#include <cerrno>
 #include <cstring>
-#include <fstream>
 
+#include "host/plugin_file_check.h"
 #include "host/vst_host.h"
 
 namespace orvanta::host {
 namespace {
 
-bool hasElfMagic(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    char magic[4] = {};
-    return file.read(magic, sizeof magic) && std::memcmp(magic,
-                                                         "\x7f"
-                                                         "ELF",
-                                                         4) == 0;
-}
+constexpr char kElfMagic[] = {0x7f, 'E', 'L', 'F'};
 
 // dlsym on a handle also searches the library's dependencies; only a symbol defined by the
 // library itself counts as its entry point.
@@ -40,17 +31,7 @@ void* ownSymbol(void* handle, const char* name) {
 }  // namespace
 
 std::shared_ptr<PluginLibrary> PluginLibrary::load(const std::string& path, std::string& error) {
-    struct stat status {};
-    if (stat(path.c_str(), &status) != 0) {
-        error = "cannot load '" + path + "': " + std::strerror(errno);
-        return nullptr;
-    }
-    if (!S_ISREG(status.st_mode)) {
-        error = "cannot load '" + path + "': not a regular file";
-        return nullptr;
-    }
-    if (!hasElfMagic(path)) {
-        error = "cannot load '" + path + "': not a shared library";
+    if (!checkPluginFile(path, kElfMagic, sizeof kElfMagic, error)) {
         return nullptr;
     }
     // dlopen resolves a name without a slash through the library search path, not the folder.

@@ -1,23 +1,14 @@
 // The Windows loader: LoadLibrary and GetProcAddress, which looks only at the DLL's own exports.
 #include <windows.h>
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <vector>
 
+#include "host/plugin_file_check.h"
 #include "host/vst_host.h"
 
 namespace orvanta::host {
 namespace {
-
-bool hasDosMagic(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    char magic[2] = {};
-    return file.read(magic, sizeof magic) && magic[0] == 'M' && magic[1] == 'Z';
-}
 
 std::wstring widen(const std::string& text) {
     const int length = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
@@ -48,17 +39,7 @@ std::string systemMessage(DWORD code) {
 }  // namespace
 
 std::shared_ptr<PluginLibrary> PluginLibrary::load(const std::string& path, std::string& error) {
-    struct stat status {};
-    if (stat(path.c_str(), &status) != 0) {
-        error = "cannot load '" + path + "': " + std::strerror(errno);
-        return nullptr;
-    }
-    if (!S_ISREG(status.st_mode)) {
-        error = "cannot load '" + path + "': not a regular file";
-        return nullptr;
-    }
-    if (!hasDosMagic(path)) {
-        error = "cannot load '" + path + "': not a shared library";
+    if (!checkPluginFile(path, "MZ", 2, error)) {
         return nullptr;
     }
     // A full path lets the loader find the plug-in's own dependencies beside it, as hosts do.
