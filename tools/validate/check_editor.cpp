@@ -1,19 +1,14 @@
 // The editor as a host drives it: its size asked before it opens, then opened in a window of the
 // host's, idled and closed a hundred times while one thread renders and another automates.
-// Without a reachable X display, opening must answer 0 and crash nothing.
-#include <X11/Xlib.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
+// Without a reachable X display, opening must answer 0 and crash nothing (a case only X has).
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <string>
 #include <thread>
 
 #include "tools/validate/checks.h"
+#include "tools/validate/editor_no_display.h"
 #include "tools/validate/host_window.h"
 #include "tools/validate/midi_source.h"
 #include "tools/validate/plugin_driver.h"
@@ -23,91 +18,6 @@ namespace {
 
 constexpr int kCycles = 100;
 constexpr int kIdlesPerCycle = 4;
-constexpr auto kNoDisplayTimeout = std::chrono::seconds(60);
-
-// The answers of the child that opens the editor with no display reachable.
-enum NoDisplayExit : int {
-    kNoDisplayOk = 0,
-    kNoDisplayLoadFailed = 10,
-    kNoDisplayOpened = 11,
-};
-
-// A display name that no X server answers: a local display number without a socket.
-std::string unreachableDisplay() {
-    for (int number = 99;; ++number) {
-        struct stat status {};
-        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-        const std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
-        if (stat(socket.c_str(), &status) == 0 || stat(lock.c_str(), &status) == 0) {
-            continue;
-        }
-        // A server may listen where no file shows it; ask.
-        const std::string name = ":" + std::to_string(number);
-        if (Display* display = XOpenDisplay(name.c_str())) {
-            XCloseDisplay(display);
-            continue;
-        }
-        return name;
-    }
-}
-
-[[noreturn]] void openWithoutDisplay(const std::string& path, const std::string& display) {
-    setenv("DISPLAY", display.c_str(), 1);
-    std::string error;
-    auto library = loadPlugin(path, error);
-    auto driver = library ? Driver::create(library, error) : nullptr;
-    if (driver == nullptr) {
-        _exit(kNoDisplayLoadFailed);
-    }
-    ERect* rect = nullptr;
-    driver->instance().dispatch(effEditGetRect, 0, 0, &rect);
-    // Any window id will do: there is no server to know it.
-    const VstIntPtr opened =
-        driver->instance().dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(0x200001));
-    driver->instance().dispatch(effEditIdle);
-    driver->instance().dispatch(effEditClose);
-    driver.reset();
-    library.reset();
-    _exit(opened != 0 ? kNoDisplayOpened : kNoDisplayOk);
-}
-
-// Empty when opening with no display answered 0 and crashed nothing; otherwise what happened.
-std::string checkWithoutDisplay(const std::string& path) {
-    const std::string display = unreachableDisplay();
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child < 0) {
-        return "cannot fork";
-    }
-    if (child == 0) {
-        openWithoutDisplay(path, display);
-    }
-    const std::string where = "with no X server (DISPLAY=" + display + "), ";
-    const auto deadline = std::chrono::steady_clock::now() + kNoDisplayTimeout;
-    int status = 0;
-    while (waitpid(child, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(child, SIGKILL);
-            waitpid(child, &status, 0);
-            return where + "opening the editor hangs";
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    if (WIFSIGNALED(status)) {
-        return where + "opening the editor crashes with " + signalText(WTERMSIG(status));
-    }
-    switch (WIFEXITED(status) ? WEXITSTATUS(status) : -1) {
-        case kNoDisplayOk:
-            return {};
-        case kNoDisplayLoadFailed:
-            return where + "the plug-in cannot be created";
-        case kNoDisplayOpened:
-            return where + "effEditOpen answers that the editor opened";
-        default:
-            return where + "opening the editor ends the process with status " +
-                   std::to_string(WEXITSTATUS(status));
-    }
-}
 
 std::string rectText(const ERect& rect) {
     return "top " + std::to_string(rect.top) + ", left " + std::to_string(rect.left) + ", bottom " +
@@ -170,9 +80,10 @@ CheckOutcome checkEditor(const ValidateOptions& options) {
     if (!hasEditor) {
         return pass("skipped: the plug-in has no editor");
     }
-    // Before any thread exists, so that the child process is a clean copy.
-    if (std::string problem = checkWithoutDisplay(options.pluginPath); !problem.empty()) {
-        return fail(problem);
+    // Before any thread exists, so that a forked child is a clean copy.
+    const NoDisplayAnswer noDisplay = openEditorWithoutDisplay(options.pluginPath);
+    if (!noDisplay.problem.empty()) {
+        return fail(noDisplay.problem);
     }
 
     auto driver = Driver::create(library, error);
@@ -235,7 +146,12 @@ CheckOutcome checkEditor(const ValidateOptions& options) {
     if (problem.empty() && !renderProblem.empty()) {
         problem = "while the editor opened and closed, " + renderProblem;
     }
-    return problem.empty() ? pass() : fail(problem);
+    if (!problem.empty()) {
+        return fail(problem);
+    }
+    return pass(noDisplay.skipped.empty()
+                    ? std::string()
+                    : "skipped the case with no display: " + noDisplay.skipped);
 }
 
 }  // namespace orvanta::validate

@@ -126,13 +126,13 @@ CheckOutcome checkRealtime(const ValidateOptions& options) {
     if (library == nullptr) {
         return fail(error);
     }
-    if (std::string reason = rtProbeUnavailableReason(); !reason.empty()) {
-        return pass("skipped: " + reason);
-    }
     Rng rng = makeRng(options.seed, "realtime");
     auto driver = Driver::create(library, error);
     if (driver == nullptr) {
         return fail(error);
+    }
+    if (std::string reason = prepareRtProbe(driver->effect()); !reason.empty()) {
+        return pass("skipped: " + reason);
     }
     const int blocks = options.quick ? 400 : 4000;
     std::vector<BlockPlan> plans = makePlans(rng, blocks, driver->numParams());

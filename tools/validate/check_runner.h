@@ -1,5 +1,6 @@
 // Runs checks one after another, each in a child process of its own, so that a crash, an abort
-// or a hang in one is reported as that check's failure and the others still run.
+// or a hang in one is reported as that check's failure and the others still run. On POSIX
+// systems the child is a fork; on Windows it is this program started again for one check.
 #pragma once
 
 #include <chrono>
@@ -32,14 +33,26 @@ struct RunnerOptions {
     std::chrono::milliseconds timeout{std::chrono::minutes(10)};
     // Off only for debugging a check in the validator's own process.
     bool isolate = true;
+    // Windows: the arguments that start this program again with the same options; the runner
+    // adds "--run-check NAME", and that process calls runCheckForRunner.
+    std::vector<std::string> childArguments;
 };
+
+// The option that makes this program the child process of one check (Windows).
+inline constexpr const char* kRunCheckOption = "--run-check";
+
+// The child's side (Windows): runs the check here and sends its result to the runner on
+// standard output; whatever the plug-in prints goes to standard error. Returns the exit status.
+int runCheckForRunner(const Check& check);
 
 // Runs the checks in order; onReport sees each report as soon as its check has ended.
 std::vector<CheckReport> runChecks(const std::vector<Check>& checks, const RunnerOptions& options,
                                    const std::function<void(const CheckReport&)>& onReport = {});
 
-// "SIGSEGV (Segmentation fault)".
+// POSIX: "SIGSEGV (Segmentation fault)".
 std::string signalText(int signal);
+// Windows: "exception 0xC0000005 (access violation)", or the exit status when it is no exception.
+std::string exitCodeText(unsigned long code);
 
 // "PASS name", "PASS name (note)" or "FAIL name: reason", on one line.
 std::string reportLine(const CheckReport& report);

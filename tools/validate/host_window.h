@@ -1,8 +1,6 @@
-// The top-level X window a host gives a plug-in's editor as its parent, on a display connection
-// of its own.
+// The top-level window a host gives a plug-in's editor as its parent: an X window on a display
+// connection of its own, or a Win32 window on Windows.
 #pragma once
-
-#include <X11/Xlib.h>
 
 #include <memory>
 
@@ -10,22 +8,23 @@ namespace orvanta::validate {
 
 class HostWindow {
   public:
-    // Null when no X display is reachable.
+    // Null when no window can be made (on X, when no display is reachable).
     static std::unique_ptr<HostWindow> open(int width, int height);
     ~HostWindow();
     HostWindow(const HostWindow&) = delete;
     HostWindow& operator=(const HostWindow&) = delete;
 
-    Window id() const { return window_; }
+    // What effEditOpen takes: the X window id or the HWND.
     void* parentPointer() const;
-    // Takes the window's pending X events, as a host's event loop would.
+    // Takes the window's pending events, as a host's event loop would.
     void drainEvents();
 
-  private:
-    HostWindow(Display* display, Window window) : display_(display), window_(window) {}
+    struct Native;
 
-    Display* display_;
-    Window window_;
+  private:
+    explicit HostWindow(std::unique_ptr<Native> native);
+
+    std::unique_ptr<Native> native_;
 };
 
 }  // namespace orvanta::validate

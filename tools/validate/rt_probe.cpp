@@ -1,9 +1,5 @@
 #include "tools/validate/rt_probe.h"
 
-#include <pthread.h>
-
-#include <cstdlib>
-
 namespace orvanta::validate {
 namespace {
 
@@ -15,18 +11,6 @@ struct ThreadProbe {
 
 // Plain data, so reading it from inside malloc needs no initialisation of its own.
 constinit thread_local ThreadProbe probe{};
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitizerOwnsMalloc = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr bool kSanitizerOwnsMalloc = true;
-#else
-constexpr bool kSanitizerOwnsMalloc = false;
-#endif
-#else
-constexpr bool kSanitizerOwnsMalloc = false;
-#endif
 
 }  // namespace
 
@@ -74,29 +58,6 @@ RtPause::~RtPause() {
 
 void pauseForHostCall(bool entering) {
     probe.paused += entering ? 1 : -1;
-}
-
-std::string rtProbeUnavailableReason() {
-    if (kSanitizerOwnsMalloc) {
-        return "the sanitizer of this build replaces malloc";
-    }
-    // Through volatile pointers, so the compiler cannot drop the pair.
-    void* (*volatile allocate)(std::size_t) = &std::malloc;
-    void (*volatile release)(void*) = &std::free;
-    int (*volatile lock)(pthread_mutex_t*) = &pthread_mutex_lock;
-    pthread_mutex_t mutex = PTHREAD_MUTEX_INITIALIZER;
-    const RtCounts seen = watchCalls([&] {
-        release(allocate(16));
-        lock(&mutex);
-    });
-    pthread_mutex_unlock(&mutex);
-    if (seen.allocations == 0 || seen.deallocations == 0) {
-        return "this program does not interpose malloc";
-    }
-    if (seen.locks == 0) {
-        return "this program does not interpose pthread_mutex_lock";
-    }
-    return {};
 }
 
 namespace detail {

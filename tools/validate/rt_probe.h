@@ -1,10 +1,14 @@
-// Counts heap and lock calls made on one thread while a plug-in function runs. The counting
-// functions themselves (malloc, operator new, pthread_mutex_lock, ...) live in rt_interpose.cpp,
+// Counts heap and lock calls made on one thread while a plug-in function runs. On POSIX systems
+// the counting functions (malloc, operator new, pthread_mutex_lock, ...) live in rt_interpose.cpp,
 // which only the validator executable links; builds whose sanitizer owns malloc leave them out.
+// On Windows the plug-in module's import table is pointed at counting functions
+// (rt_probe_windows.cpp).
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+#include "platform/vst/vst_abi.h"
 
 namespace orvanta::validate {
 
@@ -24,8 +28,9 @@ struct RtCounts {
 // "3 allocations, 3 deallocations, 0 locks (first: operator new)".
 std::string describe(const RtCounts& counts);
 
-// Empty when this program counts heap and lock calls; otherwise why it cannot.
-std::string rtProbeUnavailableReason();
+// Makes the heap and lock calls of the plug-in that made this effect countable: empty when they
+// are, otherwise why they cannot be.
+std::string prepareRtProbe(const AEffect* effect);
 
 // While an RtWatch lives, the heap and lock calls of its thread are counted into it.
 // Watches do not nest.

@@ -1,8 +1,17 @@
-#include "tools/validate/host_window.h"
+#include <X11/Xlib.h>
 
 #include <cstdint>
 
+#include "tools/validate/host_window.h"
+
 namespace orvanta::validate {
+
+struct HostWindow::Native {
+    Display* display;
+    Window window;
+};
+
+HostWindow::HostWindow(std::unique_ptr<Native> native) : native_(std::move(native)) {}
 
 std::unique_ptr<HostWindow> HostWindow::open(int width, int height) {
     // The plug-in may use Xlib from its own threads.
@@ -20,22 +29,23 @@ std::unique_ptr<HostWindow> HostWindow::open(int width, int height) {
     XSelectInput(display, window, StructureNotifyMask | ExposureMask);
     XMapWindow(display, window);
     XSync(display, False);
-    return std::unique_ptr<HostWindow>(new HostWindow(display, window));
+    return std::unique_ptr<HostWindow>(
+        new HostWindow(std::unique_ptr<Native>(new Native{display, window})));
 }
 
 HostWindow::~HostWindow() {
-    XDestroyWindow(display_, window_);
-    XCloseDisplay(display_);
+    XDestroyWindow(native_->display, native_->window);
+    XCloseDisplay(native_->display);
 }
 
 void* HostWindow::parentPointer() const {
-    return reinterpret_cast<void*>(static_cast<std::uintptr_t>(window_));
+    return reinterpret_cast<void*>(static_cast<std::uintptr_t>(native_->window));
 }
 
 void HostWindow::drainEvents() {
-    while (XPending(display_) > 0) {
+    while (XPending(native_->display) > 0) {
         XEvent event;
-        XNextEvent(display_, &event);
+        XNextEvent(native_->display, &event);
     }
 }
 
