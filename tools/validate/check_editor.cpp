@@ -1,7 +1,6 @@
 // The editor as a host drives it: its size asked before it opens, then opened in a window of the
 // host's, idled and closed a hundred times while one thread renders and another automates.
 // Without a reachable X display, opening must answer 0 and crash nothing (a case only X has).
-
 #include <atomic>
 #include <chrono>
 #include <string>
