@@ -103,9 +103,8 @@ CheckOutcome runIsolated(const Check& check, const RunnerOptions& options) {
     }
     SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
 
-    std::vector<std::string> arguments = options.childArguments;
-    arguments.push_back(kRunCheckOption);
-    arguments.push_back(check.name);
+    std::vector<std::string> arguments = {kRunCheckOption, check.name};
+    arguments.insert(arguments.end(), options.childArguments.begin(), options.childArguments.end());
     std::string line = commandLine(thisProgram(), arguments);
 
     STARTUPINFOA startup{};

@@ -33,8 +33,8 @@ struct RunnerOptions {
     std::chrono::milliseconds timeout{std::chrono::minutes(10)};
     // Off only for debugging a check in the validator's own process.
     bool isolate = true;
-    // Windows: the arguments that start this program again with the same options; the runner
-    // adds "--run-check NAME", and that process calls runCheckForRunner.
+    // Windows: the arguments that start this program again with the same options and plug-in;
+    // the runner puts "--run-check NAME" before them, and that process calls runCheckForRunner.
     std::vector<std::string> childArguments;
 };
 

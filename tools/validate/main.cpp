@@ -64,7 +64,10 @@ int main(int argc, char** argv) {
     RunnerOptions runner;
     runner.timeout = std::chrono::milliseconds(static_cast<long long>(timeoutSeconds * 1000.0));
     runner.isolate = !inProcess;
-    runner.childArguments.assign(argv + 1, argv + argc);
+    runner.childArguments = {"--seed", std::to_string(options.seed), "--", options.pluginPath};
+    if (options.quick) {
+        runner.childArguments.insert(runner.childArguments.begin(), "--quick");
+    }
     const auto reports = runChecks(checks, runner, [](const CheckReport& report) {
         std::cout << reportLine(report) << std::endl;
     });
