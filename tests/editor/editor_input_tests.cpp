@@ -12,15 +12,17 @@
 #include "editor/editor_layout.h"
 #include "host/vst_host.h"
 #include "params/synth_variant.h"
+#include "tests/editor/edit_calls.h"
 #include "tests/editor/editor_harness.h"
 #include "tests/editor/editor_pixels.h"
 #include "tests/editor/x11_host_window.h"
 
 namespace {
 
-using orvanta::host::HostCall;
 using orvanta::host::PluginInstance;
 using orvanta::host::PluginLibrary;
+using orvanta::test::editCallsOf;
+using orvanta::test::expectEditCalls;
 
 constexpr const char* kPluginPath = orvanta::kSynthVariant == orvanta::SynthVariant::Subtractive
                                         ? ORVANTA_KORVEL_PATH
@@ -78,25 +80,9 @@ class EditorInput : public ::testing::Test {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }
-    std::vector<HostCall> editCalls() const {
-        std::vector<HostCall> edits;
-        for (const HostCall& call : instance->calls()) {
-            if (call.opcode == audioMasterBeginEdit || call.opcode == audioMasterAutomate ||
-                call.opcode == audioMasterEndEdit) {
-                edits.push_back(call);
-            }
-        }
-        return edits;
-    }
 
     orvanta::test::HostWindow host{720, 178};
     std::unique_ptr<PluginInstance> instance;
-};
-
-struct Expected {
-    VstInt32 opcode;
-    VstInt32 index;
-    float value;  // for automation
 };
 
 TEST_F(EditorInput, DragWheelCtrlClickAndKeysReachTheHostAndThePlugin) {
@@ -109,30 +95,21 @@ TEST_F(EditorInput, DragWheelCtrlClickAndKeysReachTheHostAndThePlugin) {
     xdotool(moveTo(over(kVol, 20)) + " keydown ctrl click 1 keyup ctrl");
     xdotool("key Left");
 
-    const Expected expected[] = {
-        {audioMasterBeginEdit, kAttack, 0},
-        {audioMasterAutomate, kAttack, 36.0f / 147.0f},
-        {audioMasterAutomate, kAttack, 110.0f / 147.0f},
-        {audioMasterEndEdit, kAttack, 0},
-        {audioMasterBeginEdit, kDecay, 0},
-        {audioMasterAutomate, kDecay, 0.35f},
-        {audioMasterEndEdit, kDecay, 0},
-        {audioMasterBeginEdit, kVol, 0},
-        {audioMasterAutomate, kVol, 0.5f},
-        {audioMasterEndEdit, kVol, 0},
-        {audioMasterBeginEdit, kVol, 0},
-        {audioMasterAutomate, kVol, 0.4f},
-        {audioMasterEndEdit, kVol, 0},
-    };
-    const auto calls = editCalls();
-    ASSERT_EQ(calls.size(), std::size(expected));
-    for (std::size_t i = 0; i < calls.size(); ++i) {
-        EXPECT_EQ(calls[i].opcode, expected[i].opcode) << i;
-        EXPECT_EQ(calls[i].index, expected[i].index) << i;
-        if (expected[i].opcode == audioMasterAutomate) {
-            EXPECT_NEAR(calls[i].opt, expected[i].value, 1e-6f) << i;
-        }
-    }
+    expectEditCalls(editCallsOf(*instance), {
+                                                {audioMasterBeginEdit, kAttack, 0},
+                                                {audioMasterAutomate, kAttack, 36.0f / 147.0f},
+                                                {audioMasterAutomate, kAttack, 110.0f / 147.0f},
+                                                {audioMasterEndEdit, kAttack, 0},
+                                                {audioMasterBeginEdit, kDecay, 0},
+                                                {audioMasterAutomate, kDecay, 0.35f},
+                                                {audioMasterEndEdit, kDecay, 0},
+                                                {audioMasterBeginEdit, kVol, 0},
+                                                {audioMasterAutomate, kVol, 0.5f},
+                                                {audioMasterEndEdit, kVol, 0},
+                                                {audioMasterBeginEdit, kVol, 0},
+                                                {audioMasterAutomate, kVol, 0.4f},
+                                                {audioMasterEndEdit, kVol, 0},
+                                            });
     EXPECT_NEAR(instance->getParameter(kAttack), 110.0f / 147.0f, 1e-6f);
     EXPECT_NEAR(instance->getParameter(kDecay), 0.35f, 1e-6f);
     EXPECT_NEAR(instance->getParameter(kVol), 0.4f, 1e-6f);

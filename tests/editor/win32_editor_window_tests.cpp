@@ -13,14 +13,16 @@
 #include "editor/editor_layout.h"
 #include "host/vst_host.h"
 #include "platform/vst/module_handle.h"
+#include "tests/editor/edit_calls.h"
 #include "tests/editor/editor_pixels.h"
 #include "tests/editor/win32_host_window.h"
 
 namespace {
 
-using orvanta::host::HostCall;
 using orvanta::host::PluginInstance;
 using orvanta::host::PluginLibrary;
+using orvanta::test::editCallsOf;
+using orvanta::test::expectEditCalls;
 using orvanta::test::Win32HostWindow;
 
 struct PluginFile {
@@ -123,17 +125,6 @@ class EditorInWin32Window : public ::testing::TestWithParam<PluginFile> {
         EXPECT_GT(instance->callsWith(audioMasterEndEdit).size(), endsBefore) << line;
     }
 
-    std::vector<HostCall> editCalls() const {
-        std::vector<HostCall> edits;
-        for (const HostCall& call : instance->calls()) {
-            if (call.opcode == audioMasterBeginEdit || call.opcode == audioMasterAutomate ||
-                call.opcode == audioMasterEndEdit) {
-                edits.push_back(call);
-            }
-        }
-        return edits;
-    }
-
     Win32HostWindow host{kHostWidth, kHostHeight};
     std::unique_ptr<PluginInstance> instance;
 };
@@ -180,12 +171,6 @@ TEST_P(EditorInWin32Window, ReopeningKeepsOneWindowAndClosingThePluginRemovesIt)
     EXPECT_EQ(host.childCount(), 0);
 }
 
-struct Expected {
-    VstInt32 opcode;
-    VstInt32 index;
-    float value;  // for automation
-};
-
 TEST_P(EditorInWin32Window, DragWheelCtrlClickAndKeysReachTheHostAndThePlugin) {
     if (GetFileAttributesA(kXdotool) == INVALID_FILE_ATTRIBUTES) {
         GTEST_SKIP() << "xdotool is not installed";
@@ -204,32 +189,23 @@ TEST_P(EditorInWin32Window, DragWheelCtrlClickAndKeysReachTheHostAndThePlugin) {
     gesture(moveTo(over(kVol, 20)) + " keydown ctrl click 1 keyup ctrl");
     gesture("key Left");
 
-    const Expected expected[] = {
-        {audioMasterBeginEdit, kAttack, 0},
-        {audioMasterAutomate, kAttack, 36.0f / 147.0f},
-        {audioMasterAutomate, kAttack, 60.0f / 147.0f},
-        {audioMasterAutomate, kAttack, 90.0f / 147.0f},
-        {audioMasterAutomate, kAttack, 110.0f / 147.0f},
-        {audioMasterEndEdit, kAttack, 0},
-        {audioMasterBeginEdit, kDecay, 0},
-        {audioMasterAutomate, kDecay, 0.35f},
-        {audioMasterEndEdit, kDecay, 0},
-        {audioMasterBeginEdit, kVol, 0},
-        {audioMasterAutomate, kVol, 0.5f},
-        {audioMasterEndEdit, kVol, 0},
-        {audioMasterBeginEdit, kVol, 0},
-        {audioMasterAutomate, kVol, 0.4f},
-        {audioMasterEndEdit, kVol, 0},
-    };
-    const auto calls = editCalls();
-    ASSERT_EQ(calls.size(), std::size(expected));
-    for (std::size_t i = 0; i < calls.size(); ++i) {
-        EXPECT_EQ(calls[i].opcode, expected[i].opcode) << i;
-        EXPECT_EQ(calls[i].index, expected[i].index) << i;
-        if (expected[i].opcode == audioMasterAutomate) {
-            EXPECT_NEAR(calls[i].opt, expected[i].value, 1e-6f) << i;
-        }
-    }
+    expectEditCalls(editCallsOf(*instance), {
+                                                {audioMasterBeginEdit, kAttack, 0},
+                                                {audioMasterAutomate, kAttack, 36.0f / 147.0f},
+                                                {audioMasterAutomate, kAttack, 60.0f / 147.0f},
+                                                {audioMasterAutomate, kAttack, 90.0f / 147.0f},
+                                                {audioMasterAutomate, kAttack, 110.0f / 147.0f},
+                                                {audioMasterEndEdit, kAttack, 0},
+                                                {audioMasterBeginEdit, kDecay, 0},
+                                                {audioMasterAutomate, kDecay, 0.35f},
+                                                {audioMasterEndEdit, kDecay, 0},
+                                                {audioMasterBeginEdit, kVol, 0},
+                                                {audioMasterAutomate, kVol, 0.5f},
+                                                {audioMasterEndEdit, kVol, 0},
+                                                {audioMasterBeginEdit, kVol, 0},
+                                                {audioMasterAutomate, kVol, 0.4f},
+                                                {audioMasterEndEdit, kVol, 0},
+                                            });
     EXPECT_NEAR(instance->getParameter(kAttack), 110.0f / 147.0f, 1e-6f);
     EXPECT_NEAR(instance->getParameter(kDecay), 0.35f, 1e-6f);
     EXPECT_NEAR(instance->getParameter(kVol), 0.4f, 1e-6f);
