@@ -201,4 +201,11 @@ TEST(ValidateTool, UsageErrors) {
     }
 }
 
+TEST(ValidateTool, OptionsMayFollowThePluginFile) {
+    const auto run = runTool({"--check=processing", fixture("good"), "--seed", "3", "--quick"});
+    EXPECT_EQ(run.status, 0);
+    ASSERT_FALSE(run.lines.empty());
+    EXPECT_EQ(run.lines.back(), "1 passed, 0 failed");
+}
+
 }  // namespace
