@@ -11,15 +11,15 @@ namespace orvanta {
 
 // Told of every accepted change, after the real value is stored.
 class ParamChangeListener {
-public:
+  public:
     virtual void parameterChanged(int index, float normalizedValue) = 0;
 
-protected:
+  protected:
     ~ParamChangeListener() = default;
 };
 
 class ParamTable {
-public:
+  public:
     // Rows are placed by their index; every real value starts at its default.
     explicit ParamTable(const ParamDesc (&rows)[kNumParams] = kVariantParams);
 
@@ -47,7 +47,7 @@ public:
 
     const ParamDesc& row(int index) const { return rows_[index]; }
 
-private:
+  private:
     ParamDesc rows_[kNumParams];
     std::atomic<float> normalizedValues_[kNumParams];
     ParamChangeListener* listener_ = nullptr;
