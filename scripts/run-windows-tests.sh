@@ -10,7 +10,10 @@ wine64=$(command -v wine64 || echo /usr/lib/wine/wine64)
 wineserver=$(dirname "$wine64")/wineserver
 export WINEPREFIX=$build_dir/wineprefix WINEDEBUG=-all
 
-DISPLAY= ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" -LE window "$@"
+# Under load, Wine now and then fails to start one of many test processes at once (the test
+# ends at once with no output); such a test gets one more run.
+DISPLAY= ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" -LE window \
+  --repeat until-pass:2 "$@"
 "$wineserver" -w
 xvfb-run -a -s "-screen 0 1280x1024x24" \
   ctest --test-dir "$build_dir" --output-on-failure -L window "$@"
