@@ -3,7 +3,7 @@
 // values return the instance plays like a fresh one. Then each bad value alone, one parameter at
 // a time, with the same demand.
 #include <algorithm>
-#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -11,6 +11,7 @@
 #include <span>
 #include <thread>
 
+#include "tools/validate/background_loop.h"
 #include "tools/validate/checks.h"
 #include "tools/validate/midi_source.h"
 #include "tools/validate/note_probe.h"
@@ -20,33 +21,6 @@ namespace orvanta::validate {
 namespace {
 
 constexpr int kBlock = 256;
-
-// Changes random parameters to random values until told to stop.
-class AutomationThread {
-  public:
-    AutomationThread(host::PluginInstance& instance, int numParams, Rng rng)
-        : thread_([this, &instance, numParams, rng]() mutable {
-              while (!stop_.load(std::memory_order_relaxed)) {
-                  if (numParams > 0) {
-                      instance.setParameter(randomInt(rng, 0, numParams - 1),
-                                            randomParameterValue(rng, false));
-                  }
-                  std::this_thread::sleep_for(std::chrono::microseconds(50));
-              }
-          }) {}
-    ~AutomationThread() { stop(); }
-
-    void stop() {
-        stop_.store(true, std::memory_order_relaxed);
-        if (thread_.joinable()) {
-            thread_.join();
-        }
-    }
-
-  private:
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-};
 
 std::string valueText(float value) {
     char text[32];
@@ -151,7 +125,15 @@ CheckOutcome checkAutomation(const ValidateOptions& options) {
     NoteSource notes;
     std::string problem;
     {
-        AutomationThread second(driver->instance(), numParams, makeRng(options.seed, "second"));
+        // A second thread changes random parameters to random values all along.
+        BackgroundLoop second([&instance = driver->instance(), numParams,
+                               secondRng = makeRng(options.seed, "second")]() mutable {
+            if (numParams > 0) {
+                instance.setParameter(randomInt(secondRng, 0, numParams - 1),
+                                      randomParameterValue(secondRng, false));
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        });
         for (int b = 0; b < blocks && problem.empty(); ++b) {
             for (int i = 0; i < numParams; ++i) {
                 driver->instance().setParameter(i, randomParameterValue(rng, false));

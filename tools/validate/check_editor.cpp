@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 
+#include "tools/validate/background_loop.h"
 #include "tools/validate/checks.h"
 #include "tools/validate/editor_no_display.h"
 #include "tools/validate/host_window.h"
@@ -37,28 +38,6 @@ std::string askRect(host::PluginInstance& instance, int& width, int& height) {
     }
     return {};
 }
-
-class BackgroundLoop {
-  public:
-    template <class Body>
-    explicit BackgroundLoop(Body body)
-        : thread_([this, body]() mutable {
-              while (!stop_.load(std::memory_order_relaxed)) {
-                  body();
-              }
-          }) {}
-    ~BackgroundLoop() { stop(); }
-    void stop() {
-        stop_.store(true, std::memory_order_relaxed);
-        if (thread_.joinable()) {
-            thread_.join();
-        }
-    }
-
-  private:
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-};
 
 }  // namespace
 
