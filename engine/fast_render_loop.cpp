@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "engine/chain_guard.h"
 #include "engine/envelope.h"
 #include "engine/math_constants.h"
 #include "engine/render_loop.h"
@@ -324,31 +325,133 @@ EnvelopeRun stepEnvelopeOverChunk(float status, float& level, float& attackLeft,
     return {k == 0, ended};
 }
 
+// The frames' chain maps, composed over the filtered voices in slot order; where a frame's
+// chain grows, the factor its state is scaled by afterwards. True when some frame's does.
+bool fillChainGuard(RenderScratch& s, int count, bool everyStepRuns, int frames, int lanes) {
+    const DD dd;
+    const DHalfF dh;
+    ChainMaps& m = s.chain;
+    const auto zero = hn::Zero(dd);
+    const auto one = hn::Set(dd, 1.0);
+    bool anyGrows = false;
+    for (int k = 0; k < lanes; k += static_cast<int>(hn::Lanes(dd))) {
+        auto m11 = one, m12 = zero, m21 = zero, m22 = one, det = one;
+        for (int i = 0; i < count; ++i) {
+            const VoiceChunk& c = *s.soundingVoice[i];
+            const auto b1 = hn::LoadU(dd, c.filter.b1 + k);
+            const auto b2 = hn::LoadU(dd, c.filter.b2 + k);
+            const auto r11 = hn::NegMulAdd(b1, m11, m21);
+            const auto r12 = hn::NegMulAdd(b1, m12, m22);
+            const auto r21 = hn::Neg(hn::Mul(b2, m11));
+            const auto r22 = hn::Neg(hn::Mul(b2, m12));
+            const auto rdet = hn::Mul(det, b2);
+            if (everyStepRuns) {
+                m11 = r11, m12 = r12, m21 = r21, m22 = r22, det = rdet;
+            } else {
+                const auto level = hn::PromoteTo(dd, hn::LoadU(dh, c.filterLevel + k));
+                const auto runs = hn::Gt(level, zero);
+                m11 = hn::IfThenElse(runs, r11, m11);
+                m12 = hn::IfThenElse(runs, r12, m12);
+                m21 = hn::IfThenElse(runs, r21, m21);
+                m22 = hn::IfThenElse(runs, r22, m22);
+                det = hn::IfThenElse(runs, rdet, det);
+            }
+        }
+        hn::StoreU(m11, dd, m.m11 + k);
+        hn::StoreU(m12, dd, m.m12 + k);
+        hn::StoreU(m21, dd, m.m21 + k);
+        hn::StoreU(m22, dd, m.m22 + k);
+        hn::StoreU(det, dd, m.det + k);
+        // As chainGrows: |trace| <= 1 + det and |det| < 1, or the chain grows.
+        const auto stable = hn::And(hn::Le(hn::Abs(hn::Add(m11, m22)), hn::Add(one, det)),
+                                    hn::Lt(hn::Abs(det), one));
+        anyGrows = anyGrows || !hn::AllTrue(dd, stable);
+    }
+    if (!anyGrows) {
+        return false;
+    }
+    anyGrows = false;
+    for (int k = 0; k < frames; ++k) {
+        m.stateScale[k] = 1.0;
+        const ChainMap map{m.m11[k], m.m12[k], m.m21[k], m.m22[k], m.det[k]};
+        if (!chainGrows(map)) {
+            continue;
+        }
+        double largestPole = 0.0;
+        int steps = 0;
+        for (int i = 0; i < count; ++i) {
+            const VoiceChunk& c = *s.soundingVoice[i];
+            if (everyStepRuns || c.filterLevel[k] > 0.0f) {
+                largestPole = std::max(largestPole, poleRadius(c.filter.b1[k], c.filter.b2[k]));
+                ++steps;
+            }
+        }
+        m.stateScale[k] = chainStepScale(map, largestPole, steps);
+        anyGrows = anyGrows || m.stateScale[k] != 1.0;
+    }
+    return anyGrows;
+}
+
 // The shared filter state, stepped frame by frame and within each frame by the voices whose
 // filter runs, in slot order. The state is carried as (z1, z2) from step to step, so that the
-// samples do not depend on where the host's blocks begin.
-template <bool kEveryStepRuns>
-void runSharedFilter(LowpassState& filter, RenderScratch& s, int count, int frames) {
+// samples do not depend on where the host's blocks begin. With kGuarded each step first scales
+// the state by its frame's factor; with kLimited each step holds it within `reach`. Returns the
+// largest state component reached, which the unlimited run only gathers.
+template <bool kEveryStepRuns, bool kGuarded, bool kLimited>
+double runSharedFilter(LowpassState& filter, RenderScratch& s, int count, int frames,
+                       double reach) {
     double z1 = filter.z1;
     double z2 = filter.z2;
+    double largest = 0.0;
     for (int k = 0; k < frames; ++k) {
         for (int i = 0; i < count; ++i) {
             VoiceChunk& c = *s.soundingVoice[i];
             if (kEveryStepRuns || c.filterLevel[k] > 0.0f) {
                 const FilterSteps& f = c.filter;
+                if (kGuarded) {
+                    z1 *= s.chain.stateScale[k];
+                    z2 *= s.chain.stateScale[k];
+                }
                 c.signal[k] = static_cast<float>(f.direct[k] + z1);
                 const double nextZ1 = (f.feedZ1[k] + z2) - f.b1[k] * z1;
                 z2 = f.feedZ2[k] - f.b2[k] * z1;
                 z1 = nextZ1;
-                if (!lowpassStateInRange(z1, z2)) {
-                    z1 = 0.0;
-                    z2 = 0.0;
+                if (kLimited) {
+                    limitState(z1, z2, reach);
+                } else {
+                    // Off the serial path: nothing waits for it.
+                    largest = std::max(largest, std::max(std::fabs(z1), std::fabs(z2)));
                 }
             }
         }
     }
     filter.z1 = z1;
     filter.z2 = z2;
+    return largest;
+}
+
+template <bool kEveryStepRuns, bool kGuarded>
+void runLimitedFilter(LowpassState& filter, RenderScratch& s, int count, int frames, double reach) {
+    const LowpassState start = filter;
+    const double largest =
+        runSharedFilter<kEveryStepRuns, kGuarded, false>(filter, s, count, frames, reach);
+    // Rarely the state left the reach of one voice (or stopped being a number): the chunk runs
+    // again from its start, held within the reach at every step.
+    if (!(largest <= reach)) {
+        filter = start;
+        runSharedFilter<kEveryStepRuns, kGuarded, true>(filter, s, count, frames, reach);
+    }
+    restartIfNotFinite(filter);
+}
+
+template <bool kEveryStepRuns>
+void runGuardedFilter(LowpassState& filter, RenderScratch& s, int count, int frames, int lanes,
+                      double reach) {
+    if (fillChainGuard(s, count, kEveryStepRuns, frames, lanes)) {
+        runLimitedFilter<kEveryStepRuns, true>(filter, s, count, frames, reach);
+    } else {
+        runLimitedFilter<kEveryStepRuns, false>(filter, s, count, frames, reach);
+    }
 }
 
 // The mix: mix[k] = sum over the voices, in slot order, of volume x (level[k] x signal[k]).
@@ -434,10 +537,11 @@ bool renderChunk(EngineState& state, const FrameInputs& in, RenderScratch& s, in
                 fillFilterSteps(s.cotangent, in.filterQuality, c.signal, c.filter, lanes);
             }
         }
+        const double reach = stateReach(in.filterQuality);
         if (everyStepRuns) {
-            runSharedFilter<true>(state.filter, s, count, frames);
+            runGuardedFilter<true>(state.filter, s, count, frames, lanes, reach);
         } else {
-            runSharedFilter<false>(state.filter, s, count, frames);
+            runGuardedFilter<false>(state.filter, s, count, frames, lanes, reach);
         }
     }
     mixSignals(s, count, in.volume, s.mix, lanes);

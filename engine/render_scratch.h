@@ -27,6 +27,17 @@ struct VoiceChunk {
     FilterSteps filter;
 };
 
+// The chain of the filtered voices over each frame of a chunk, as ChainMap holds one frame's.
+struct ChainMaps {
+    double m11[kChunkFrames];
+    double m12[kChunkFrames];
+    double m21[kChunkFrames];
+    double m22[kChunkFrames];
+    double det[kChunkFrames];
+    double
+        stateScale[kChunkFrames];  // before each step of a frame: 1 where the chain does not grow
+};
+
 struct alignas(64) RenderScratch {
     double time[kChunkFrames];
     float lfo[kChunkFrames];
@@ -34,6 +45,7 @@ struct alignas(64) RenderScratch {
     float cotangent[kChunkFrames];
     float mix[kChunkFrames];
     VoiceChunk voice[kNumVoices];
+    ChainMaps chain;
     int sounding[kNumVoices];  // slots of the sounding voices, in slot order
     VoiceChunk* soundingVoice[kNumVoices];
 };

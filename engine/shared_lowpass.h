@@ -16,10 +16,6 @@ constexpr float kMaxCutoffRatio = 0.49f;
 constexpr float kMinCutoff = 1.0f;
 // Damping at or below 0 has no stable filter; "fQual" reaches this only from values outside 0..1.
 constexpr float kMinDamping = 0.01f;
-// A stable filter fed by one voice (|x| <= 1, gain at most 1 / 0.1) keeps its state within about
-// 12. Voices of very different cutoffs chained through the one state can make it grow without
-// bound; the state is cleared as soon as it leaves this range or stops being a number.
-constexpr double kMaxState = 32.0;
 
 // The coefficients and the state are in double precision: for a low cutoff at a high sample rate
 // (note 0 at 192 kHz) the poles lie so close to 1 that single-precision coefficients round them
@@ -57,8 +53,10 @@ inline LowpassCoefficients lowpassCoefficients(float cotangent, float damping) {
     return {a1, 2.0 * (1.0 - c * c) * a1, (1.0 - q * c + c * c) * a1};
 }
 
-inline bool lowpassStateInRange(double z1, double z2) {
-    return std::fabs(z1) <= kMaxState && std::fabs(z2) <= kMaxState;
+// The coefficients for a voice's cutoff.
+inline LowpassCoefficients lowpassCoefficients(float cutoff, float damping, float sampleRate) {
+    const float cotangent = 1.0f / std::tan(lowpassAngle(cutoff, sampleRate));
+    return lowpassCoefficients(cotangent, damping);
 }
 
 // One step of the shared state with one voice's coefficients.
@@ -68,16 +66,15 @@ inline float lowpassRun(LowpassState& state, const LowpassCoefficients& k, float
     const double y = k.a1 * x + state.z1;
     state.z1 = a2 * x - k.b1 * y + state.z2;
     state.z2 = a3 * x - k.b2 * y;
-    if (!lowpassStateInRange(state.z1, state.z2)) {
-        state = {};
-    }
     return static_cast<float>(y);
 }
 
-inline float lowpassStep(LowpassState& state, float x, float cutoff, float damping,
-                         float sampleRate) {
-    const float cotangent = 1.0f / std::tan(lowpassAngle(cutoff, sampleRate));
-    return lowpassRun(state, lowpassCoefficients(cotangent, damping), x);
+// A state that is no longer a number (only inputs far outside any sane range get there) starts
+// again from rest.
+inline void restartIfNotFinite(LowpassState& state) {
+    if (!std::isfinite(state.z1) || !std::isfinite(state.z2)) {
+        state = {};
+    }
 }
 
 }  // namespace orvanta

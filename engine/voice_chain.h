@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "engine/chain_guard.h"
 #include "engine/envelope.h"
 #include "engine/oscillator_phase.h"
 #include "engine/param_indexes.h"
@@ -125,21 +126,44 @@ inline bool voiceIsSilent(const VoicePool& p, int slot, const FrameInputs& in) {
                          p.filterDecayLeft[slot], in);
 }
 
-// Runs the voice chain for one frame and returns the voice's share of the mix before Vol.
-inline float renderVoice(VoiceState& v, const FrameInputs& in, LowpassState& filter) {
+// A voice's frame runs in two parts, so that the chain guard can see every filter step of the
+// frame before the shared state takes them. The first part: oscillator, tremolo and filter
+// envelope, and the filter's coefficients when its filter runs (recorded in `chain`).
+struct VoiceFilterStep {
+    bool runs;
+    LowpassCoefficients coefficients;
+};
+
+inline VoiceFilterStep prepareVoice(VoiceState& v, const FrameInputs& in, FrameChain& chain) {
     v.output = oscillatorSample(v, in);
     if constexpr (kSynthVariant == SynthVariant::Subtractive) {
         if (in.tremolo != 0.0f) {
             v.output = in.lfo * v.output;
         }
     }
+    VoiceFilterStep step{false, {}};
     if (in.filterBypass == 0.0f) {
         stepEnvelope(v.status, v.filterLevel, v.filterAttackLeft, v.filterAttackStep,
                      v.filterDecayLeft, v.filterDecayStep, v.filterReleaseRate);
         if (v.filterLevel > 0.0f) {
-            v.output =
-                lowpassStep(filter, v.output, filterCutoff(v, in), in.filterQuality, in.sampleRate);
+            step = {true,
+                    lowpassCoefficients(filterCutoff(v, in), in.filterQuality, in.sampleRate)};
+            chain.record(step.coefficients);
         }
+    }
+    return step;
+}
+
+// The second part, in slot order: the voice's step of the shared filter (its state scaled by
+// `stateScale` first, and held within `stateReach` after) and the amplitude envelope. Returns the
+// voice's share of the mix before Vol.
+inline float finishVoice(VoiceState& v, const VoiceFilterStep& step, LowpassState& filter,
+                         double stateScale, double stateReach) {
+    if (step.runs) {
+        filter.z1 *= stateScale;
+        filter.z2 *= stateScale;
+        v.output = lowpassRun(filter, step.coefficients, v.output);
+        limitState(filter.z1, filter.z2, stateReach);
     }
     stepEnvelope(v.status, v.ampLevel, v.ampAttackLeft, v.ampAttackStep, v.ampDecayLeft,
                  v.ampDecayStep, v.ampReleaseRate);

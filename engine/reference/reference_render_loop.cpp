@@ -16,18 +16,32 @@ void referenceRenderLoop(EngineState& state, const ParamTable& params, RenderScr
     for (int frame = 0; frame < frames; ++frame) {
         FrameInputs in = readFrameInputs(params, state.sampleCounter, state.sampleRate);
         bool lfoReady = false;
-        float mix = 0.0f;
-        for (VoiceState& v : voices) {
+        FrameChain chain;
+        VoiceFilterStep steps[kNumVoices];
+        bool sounding[kNumVoices];
+        for (int slot = 0; slot < kNumVoices; ++slot) {
+            VoiceState& v = voices[slot];
             // Skipping a silent voice gives exactly the mix that rendering it would.
-            if (voiceIsSilent(v, in)) {
+            sounding[slot] = !voiceIsSilent(v, in);
+            if (!sounding[slot]) {
                 continue;
             }
             if (!lfoReady) {
                 computeLfo(in);
                 lfoReady = true;
             }
-            mix += in.volume * renderVoice(v, in, state.filter);
+            steps[slot] = prepareVoice(v, in, chain);
         }
+        const double stateScale = chain.stepScale();
+        const double reach = stateReach(in.filterQuality);
+        float mix = 0.0f;
+        for (int slot = 0; slot < kNumVoices; ++slot) {
+            if (sounding[slot]) {
+                mix += in.volume *
+                       finishVoice(voices[slot], steps[slot], state.filter, stateScale, reach);
+            }
+        }
+        restartIfNotFinite(state.filter);
         // Levels and volumes far outside their ranges can still overflow the product.
         if (!std::isfinite(mix)) {
             mix = 0.0f;

@@ -148,9 +148,9 @@ TEST(SharedFilter, ChainedVoicesOfFarApartCutoffsStayBounded) {
     }
 }
 
-// The state limit lies well above anything a single resonant voice drives the state to, so it
-// never touches an ordinary sound: the lowest damping, the cutoff on the note's own frequency.
-TEST(SharedFilter, ResonanceAtTheLowestDampingStaysFarBelowTheStateLimit) {
+// A single resonant voice keeps the state bounded on its own: the lowest damping, the cutoff on
+// the note's own frequency.
+TEST(SharedFilter, ResonanceAtTheLowestDampingStaysBounded) {
     EngineRig rig;
     useFilteredChordSound(rig);
     rig.setReal(param::kFilterQuality, 0.1f);
@@ -174,7 +174,7 @@ TEST(SharedFilter, ResonanceAtTheLowestDampingStaysFarBelowTheStateLimit) {
         rig.render(kRate, 512);
     }
     EXPECT_GT(largest, 1.0);  // the resonance is there
-    EXPECT_LT(largest, kMaxState / 2);
+    EXPECT_LT(largest, 16.0);
 }
 
 }  // namespace

@@ -1,0 +1,114 @@
+// Keeps the chain of filtered voices through the one shared filter state from blasting.
+//
+// Each voice's step maps the state (z1, z2) to (z2 - b1 z1, -b2 z1) plus terms of its input, so
+// a frame of the chain maps it by the product of those matrices. Every voice's filter alone is
+// stable, but the product of different ones need not be: some chords make the state grow
+// exponentially from frame to frame, and voices of very different cutoffs (a low note beside one
+// whose cutoff sits near half the sample rate) amplify it from step to step. Two guards, both
+// scaling the state rather than clearing it, and neither acting on a chain that behaves:
+// - a frame whose product has an eigenvalue outside the unit circle has its state scaled before
+//   each step, so that over the frame it shrinks as fast as the frame's slowest single voice;
+// - after any step, a state larger than one voice's filter can reach from a full-scale input is
+//   scaled back to that reach.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/shared_lowpass.h"
+
+namespace orvanta {
+
+// The homogeneous part of a frame of the chain: state after = map x state before.
+struct ChainMap {
+    double m11 = 1.0;
+    double m12 = 0.0;
+    double m21 = 0.0;
+    double m22 = 1.0;
+    double det = 1.0;  // the product of the steps' b2, kept apart for accuracy
+};
+
+// Appends one voice's step to the frame's map.
+inline void chainThrough(ChainMap& m, double b1, double b2) {
+    const double r11 = m.m21 - b1 * m.m11;
+    const double r12 = m.m22 - b1 * m.m12;
+    m.m21 = -b2 * m.m11;
+    m.m22 = -b2 * m.m12;
+    m.m11 = r11;
+    m.m12 = r12;
+    m.det *= b2;
+}
+
+// True when the map has an eigenvalue outside the unit circle (Jury's test for a 2 x 2 map), or
+// is no longer a number.
+inline bool chainGrows(const ChainMap& m) {
+    const double trace = m.m11 + m.m22;
+    return !(std::fabs(trace) <= 1.0 + m.det && std::fabs(m.det) < 1.0);
+}
+
+// The largest eigenvalue magnitude of the map.
+inline double chainRadius(const ChainMap& m) {
+    const double trace = m.m11 + m.m22;
+    const double discriminant = trace * trace - 4.0 * m.det;
+    if (discriminant < 0.0) {
+        return std::sqrt(std::fabs(m.det));
+    }
+    return 0.5 * (std::fabs(trace) + std::sqrt(discriminant));
+}
+
+// The pole radius of one voice's filter, 1 / (1 + b1 / z + b2 / z^2).
+inline double poleRadius(double b1, double b2) {
+    const double discriminant = b1 * b1 - 4.0 * b2;
+    if (discriminant < 0.0) {
+        return std::sqrt(std::fabs(b2));
+    }
+    return 0.5 * (std::fabs(b1) + std::sqrt(discriminant));
+}
+
+// The factor for the state before each of a frame's `steps` steps: 1 when the frame's chain does
+// not grow; otherwise the frame then shrinks the state like `steps` steps of its slowest single
+// voice (pole radius `largestPole`).
+inline double chainStepScale(const ChainMap& m, double largestPole, int steps) {
+    if (steps < 2 || !chainGrows(m)) {
+        return 1.0;
+    }
+    const double shrink = std::pow(largestPole, steps) / chainRadius(m);
+    const double scale = std::pow(shrink, 1.0 / steps);
+    return std::isfinite(scale) ? scale : 0.0;
+}
+
+// The largest state one voice's filter reaches from an input within +-1: its output stays within
+// the sum of its impulse response, about 4 / pi times its peak gain (1 / Q for a resonant
+// damping), and each state component within that plus the input.
+inline double stateReach(float damping) {
+    const double q = lowpassDamping(damping);
+    return 1.0 + (4.0 / 3.14159265358979) * std::max(1.0, 1.0 / q);
+}
+
+// A state beyond `reach` keeps its direction and comes back to it.
+inline void limitState(double& z1, double& z2, double reach) {
+    const double size = std::max(std::fabs(z1), std::fabs(z2));
+    if (size > reach) {
+        const double scale = reach / size;
+        z1 *= scale;
+        z2 *= scale;
+    }
+}
+
+// The chain of one frame as the plain loop runs it: each voice's step is recorded before the
+// shared state takes them.
+struct FrameChain {
+    ChainMap map;
+    double largestPole = 0.0;
+    int steps = 0;
+
+    void record(const LowpassCoefficients& k) {
+        chainThrough(map, k.b1, k.b2);
+        largestPole = std::max(largestPole, poleRadius(k.b1, k.b2));
+        ++steps;
+    }
+
+    double stepScale() const { return chainStepScale(map, largestPole, steps); }
+};
+
+}  // namespace orvanta
