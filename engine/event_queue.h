@@ -36,8 +36,20 @@ class EventQueue {
     }
 
     int size() const { return size_; }
+    bool full() const { return size_ == kCapacity; }
     const QueuedEvent& operator[](int i) const { return events_[i]; }
     void clear() { size_ = 0; }
+
+    // Drops the first `count` events and moves the frames of the others `frames` earlier.
+    void dropAndShift(int count, std::int32_t frames) {
+        int kept = 0;
+        for (int i = count; i < size_; ++i) {
+            events_[kept] = events_[i];
+            events_[kept].frame -= frames;
+            ++kept;
+        }
+        size_ = kept;
+    }
 
   private:
     std::array<QueuedEvent, kCapacity> events_{};

@@ -72,13 +72,14 @@ V fractionOf(V cycles) {
     return hn::Sub(cycles, hn::Trunc(cycles));
 }
 
-// phase[k] = the single-precision fraction of frequency x time[k] cycles.
-void fillFractions(const double* time, double frequency, float* phase, int lanes) {
+// phase[k] = the single-precision fraction of frequency x time[k] + offset cycles.
+void fillFractions(const double* time, double frequency, double offset, float* phase, int lanes) {
     const DD dd;
     const DHalfF dh;
     const auto f = hn::Set(dd, frequency);
+    const auto o = hn::Set(dd, offset);
     for (int k = 0; k < lanes; k += static_cast<int>(hn::Lanes(dd))) {
-        const auto cycles = hn::Mul(f, hn::LoadU(dd, time + k));
+        const auto cycles = hn::Add(hn::Mul(f, hn::LoadU(dd, time + k)), o);
         hn::StoreU(hn::DemoteTo(dh, fractionOf(cycles)), dh, phase + k);
     }
 }
@@ -486,7 +487,7 @@ bool renderChunk(EngineState& state, const FrameInputs& in, RenderScratch& s, in
     if constexpr (kSubtractive) {
         cutoffFollowsLfo = in.vcfLfo != 0.0f && filterOn;
         if (in.tremolo != 0.0f || cutoffFollowsLfo) {
-            fillFractions(s.time, static_cast<double>(in.lfoFrequency), s.phase, lanes);
+            fillFractions(s.time, static_cast<double>(in.lfoFrequency), 0.0, s.phase, lanes);
             fillSines(s.phase, nullptr, s.lfo, lanes);
         }
     }
@@ -499,13 +500,13 @@ bool renderChunk(EngineState& state, const FrameInputs& in, RenderScratch& s, in
         const double frequency = pool.frequency[v];
         if constexpr (kSubtractive) {
             if (in.noise == 0.0f) {
-                fillFractions(s.time, frequency, s.phase, lanes);
+                fillFractions(s.time, frequency, pool.phaseOffset[v], s.phase, lanes);
             } else {
                 fillNoiseFractions(s.time, frequency, s.phase, lanes);
             }
             fillSines(s.phase, in.tremolo != 0.0f ? s.lfo : nullptr, c.signal, lanes);
         } else {
-            fillFractions(s.time, frequency, s.phase, lanes);
+            fillFractions(s.time, frequency, pool.phaseOffset[v], s.phase, lanes);
             fillHarmonicSum(s.phase, in.harmonicAmp, c.signal, lanes);
         }
         const EnvelopeRun amp =

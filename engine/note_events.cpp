@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/envelope.h"
+#include "engine/oscillator_phase.h"
 #include "engine/param_indexes.h"
 #include "engine/synth_engine.h"
 
@@ -22,6 +23,10 @@ void SynthEngine::processEvents(const VstEvents* events) {
     if (events == nullptr) {
         return;
     }
+    // What the last block left for later frames belongs before this block's messages.
+    if (queueCarriedOver_) {
+        applyQueued();
+    }
     for (int i = 0; i < events->numEvents; ++i) {
         const VstEvent* event = events->events[i];
         if (event == nullptr || event->type != kVstMidiType) {
@@ -31,10 +36,23 @@ void SynthEngine::processEvents(const VstEvents* events) {
         const MidiMessage message{static_cast<std::uint8_t>(midi->midiData[0]),
                                   static_cast<std::uint8_t>(midi->midiData[1] & 0x7F),
                                   static_cast<std::uint8_t>(midi->midiData[2] & 0x7F)};
-        if (!queue_.push(midi->deltaFrames, message)) {
-            applyMessage(message);
-        }
+        queueMessage(midi->deltaFrames, message);
     }
+}
+
+void SynthEngine::queueMessage(std::int32_t deltaFrames, MidiMessage message) {
+    const std::uint8_t kind = message.status & 0xF0;
+    const bool actedOn = kind == kNoteOn || kind == kNoteOff ||
+                         (kind == kControlChange &&
+                          (message.data1 == kAllNotesOff || message.data1 == kAllSoundOff));
+    if (!actedOn) {
+        return;
+    }
+    // Applying the queued messages early keeps their order; the new one keeps its frame.
+    if (queue_.full()) {
+        applyQueued();
+    }
+    queue_.push(deltaFrames, message);
 }
 
 void SynthEngine::applyMessage(MidiMessage message) {
@@ -72,18 +90,32 @@ void SynthEngine::noteOn(int note, int velocity) {
     }
     const float fs = state_.sampleRate;
     VoiceState v = state_.voices.load(slot);
+    const float frequency = 440.0f * std::pow(2.0f, (static_cast<float>(note) - 69.0f) / 12.0f);
+    // A slot that still sounds hands its tone's phase on to the new note.
+    if (v.ampLevel != 0.0f) {
+        const double time =
+            static_cast<double>(state_.sampleCounter) / static_cast<double>(state_.sampleRate);
+        const double phase = static_cast<double>(v.frequency) * time + v.phaseOffset;
+        v.phaseOffset =
+            static_cast<float>(cycleFraction(phase - static_cast<double>(frequency) * time));
+    } else {
+        v.phaseOffset = 0.0f;
+    }
     v.status = kVoiceHeld;
     v.note = static_cast<float>(note);
-    v.frequency = 440.0f * std::pow(2.0f, (v.note - 69.0f) / 12.0f);
+    v.frequency = frequency;
 
     const float velocityScale = static_cast<float>(velocity) * kOneOver127;
 
+    // The attack rises from where the level stands to the peak of 1 (a level already there stays
+    // put), and the decay falls from that peak to the sustain level.
+    const float ampPeak = v.ampLevel < 1.0f ? 1.0f : v.ampLevel;
     v.ampAttackLeft = frameCount(params_.getRealValue(param::kAttack), kAttackDecayAddend, fs);
-    v.ampAttackStep = 1.0f / v.ampAttackLeft;
+    v.ampAttackStep = (ampPeak - v.ampLevel) / v.ampAttackLeft;
     v.ampDecayLeft = frameCount(params_.getRealValue(param::kDecay), kAttackDecayAddend, fs);
     const float ampSustainLevel =
         limitSustainLevel(velocityScale * params_.getRealValue(param::kSustain));
-    v.ampDecayStep = (ampSustainLevel - 1.0f) / v.ampDecayLeft;
+    v.ampDecayStep = (ampSustainLevel - ampPeak) / v.ampDecayLeft;
 
     v.filterAttackLeft =
         frameCount(params_.getRealValue(param::kFilterAttack), kAttackDecayAddend, fs);
@@ -94,7 +126,6 @@ void SynthEngine::noteOn(int note, int velocity) {
         limitSustainLevel(velocityScale * params_.getRealValue(param::kFilterSustain));
     v.filterDecayStep = (filterSustainLevel - 1.0f) / v.filterDecayLeft;
 
-    // The amplitude envelope rises from wherever the slot's last release left it.
     v.filterLevel = 0.0f;
     state_.voices.store(slot, v);
 }

@@ -14,6 +14,7 @@ SynthEngine::SynthEngine(const ParamTable& params)
 void SynthEngine::resetEngine(float sampleRate) {
     state_ = EngineState{};
     queue_.clear();
+    queueCarriedOver_ = false;
     setSampleRate(sampleRate);
 }
 
@@ -31,21 +32,33 @@ std::array<VoiceState, kNumVoices> SynthEngine::voices() const {
     return all;
 }
 
-void SynthEngine::processReplacing(float** outputs, VstInt32 sampleFrames) {
+void SynthEngine::processReplacing(float** outputs, VstInt32 sampleFrames, bool endsBlock) {
     const ScopedDenormalFlush flush;
     const int frames = sampleFrames > 0 ? sampleFrames : 0;
     float* left = outputs[0];
     float* right = outputs[1];
     int done = 0;
-    for (int e = 0; e < queue_.size(); ++e) {
-        const QueuedEvent& event = queue_[e];
-        const int at = event.frame < frames ? event.frame : frames;
-        render(left, right, done, at);
-        done = at;
+    int applied = 0;
+    for (; applied < queue_.size() && queue_[applied].frame < frames; ++applied) {
+        const QueuedEvent& event = queue_[applied];
+        render(left, right, done, event.frame);
+        done = event.frame;
         applyMessage(event.message);
     }
-    queue_.clear();
     render(left, right, done, frames);
+    queue_.dropAndShift(applied, frames);
+    if (endsBlock) {
+        applyQueued();
+    }
+    queueCarriedOver_ = queue_.size() > 0;
+}
+
+void SynthEngine::applyQueued() {
+    for (int e = 0; e < queue_.size(); ++e) {
+        applyMessage(queue_[e].message);
+    }
+    queue_.clear();
+    queueCarriedOver_ = false;
 }
 
 void SynthEngine::render(float* left, float* right, int begin, int end) {

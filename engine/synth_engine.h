@@ -26,11 +26,16 @@ class SynthEngine {
     // Used by every later note event and frame. A rate that is not a positive number is ignored.
     void setSampleRate(float sampleRate);
 
-    // Queues the MIDI messages of the coming block; each takes effect at its own frame in the
-    // next processReplacing. A message that finds the queue full takes effect at once.
+    // Queues the MIDI messages of the coming block that the engine acts on (note-on, note-off,
+    // all notes off, all sound off); each takes effect at its own frame. When the queue is full,
+    // the queued messages take effect at once, in order, before the new one is queued.
     void processEvents(const VstEvents* events);
-    // Writes sampleFrames samples to outputs[0] and outputs[1] (the same samples to both).
-    void processReplacing(float** outputs, VstInt32 sampleFrames);
+    // Writes sampleFrames samples to outputs[0] and outputs[1] (the same samples to both) and
+    // applies the queued messages at their frames; those at or after the block's end take effect
+    // after it. When the call renders only the first part of a block (`endsBlock` false), they
+    // stay queued instead, their frames counted from the next call, so that every message keeps
+    // its own frame across the parts.
+    void processReplacing(float** outputs, VstInt32 sampleFrames, bool endsBlock = true);
 
     // Read-only views of the state, copied out of the voice pool.
     VoiceState voice(int slot) const { return state_.voices.load(slot); }
@@ -47,6 +52,8 @@ class SynthEngine {
     void setRenderLoop(RenderLoop loop) { renderLoop_ = loop; }
 
   private:
+    void queueMessage(std::int32_t deltaFrames, MidiMessage message);
+    void applyQueued();
     void applyMessage(MidiMessage message);
     void noteOn(int note, int velocity);
     void noteOff(int note);
@@ -58,6 +65,8 @@ class SynthEngine {
     const ParamTable& params_;
     EngineState state_;
     EventQueue queue_;
+    // The queue holds only messages a part of a block left for later frames.
+    bool queueCarriedOver_ = false;
     RenderLoop renderLoop_;
     RenderScratch scratch_{};
 };

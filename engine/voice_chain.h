@@ -74,9 +74,10 @@ inline void computeLfo(FrameInputs& in) {
 // The voice's raw sample of the frame.
 inline float oscillatorSample(const VoiceState& v, const FrameInputs& in) {
     const double cycles = static_cast<double>(v.frequency) * in.time;
+    const double tone = cycles + static_cast<double>(v.phaseOffset);
     if constexpr (kSynthVariant == SynthVariant::Subtractive) {
         if (in.noise == 0.0f) {
-            return sineOfCycles(cycles);
+            return sineOfCycles(tone);
         }
         // The note's phase scaled by a sine of itself: broadband once t has grown. The scaling
         // sine stays in double precision, since the phase it scales grows without bound.
@@ -84,7 +85,7 @@ inline float oscillatorSample(const VoiceState& v, const FrameInputs& in) {
     } else {
         float sum = 0.0f;
         for (int h = 0; h < 4; ++h) {
-            sum += in.harmonicAmp[h] * sineOfCycles(cycles * (h + 1));
+            sum += in.harmonicAmp[h] * sineOfCycles(tone * (h + 1));
         }
         return sum / 4.0f;
     }

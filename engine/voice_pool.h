@@ -23,6 +23,7 @@ struct VoicePool {
     float filterReleaseRate[kNumVoices];
     float filterAttackLeft[kNumVoices];
     float filterDecayLeft[kNumVoices];
+    float phaseOffset[kNumVoices];
 
     VoiceState load(int slot) const {
         return VoiceState{output[slot],           note[slot],
@@ -32,7 +33,8 @@ struct VoicePool {
                           ampReleaseRate[slot],   ampAttackLeft[slot],
                           ampDecayLeft[slot],     filterAttackStep[slot],
                           filterDecayStep[slot],  filterReleaseRate[slot],
-                          filterAttackLeft[slot], filterDecayLeft[slot]};
+                          filterAttackLeft[slot], filterDecayLeft[slot],
+                          phaseOffset[slot]};
     }
 
     void store(int slot, const VoiceState& v) {
@@ -52,6 +54,7 @@ struct VoicePool {
         filterReleaseRate[slot] = v.filterReleaseRate;
         filterAttackLeft[slot] = v.filterAttackLeft;
         filterDecayLeft[slot] = v.filterDecayLeft;
+        phaseOffset[slot] = v.phaseOffset;
     }
 };
 

@@ -28,6 +28,9 @@ struct VoiceState {
     float filterReleaseRate;
     float filterAttackLeft;
     float filterDecayLeft;
+    // Cycles added to the tone's phase, so that a note that takes over a still-sounding slot goes
+    // on from the waveform's value there; 0 for a note on a silent slot.
+    float phaseOffset;
 };
 
 }  // namespace orvanta

@@ -31,6 +31,13 @@ void CVSTTemplate::processReplacing(float** inputs, float** outputs, VstInt32 sa
     engine.processReplacing(outputs, sampleFrames);
 }
 
+void CVSTTemplate::processReplacingPart(float** inputs, float** outputs, VstInt32 sampleFrames,
+                                        bool endsBlock) {
+    (void)inputs;
+    engine.setSampleRate(getSampleRate());
+    engine.processReplacing(outputs, sampleFrames, endsBlock);
+}
+
 VstInt32 CVSTTemplate::processEvents(VstEvents* events) {
     engine.setSampleRate(getSampleRate());
     engine.processEvents(events);

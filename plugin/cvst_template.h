@@ -17,6 +17,8 @@ class CVSTTemplate : public AudioEffectX, private orvanta::ParamChangeListener {
     ~CVSTTemplate() override;
 
     void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) override;
+    void processReplacingPart(float** inputs, float** outputs, VstInt32 sampleFrames,
+                              bool endsBlock) override;
     VstInt32 processEvents(VstEvents* events) override;
 
     void setParameter(VstInt32 index, float value) override;

@@ -178,7 +178,8 @@ void AudioEffect::process(float** inputs, float** outputs, VstInt32 sampleFrames
         for (VstInt32 c = 0; c < outputCount; ++c) {
             chunkOutputs[c] = accumulateScratch[c];
         }
-        processReplacing(inputs != nullptr ? chunkInputs : nullptr, chunkOutputs, frames);
+        processReplacingPart(inputs != nullptr ? chunkInputs : nullptr, chunkOutputs, frames,
+                             done + frames == sampleFrames);
         for (VstInt32 c = 0; c < outputCount; ++c) {
             float* out = outputs[c];
             if (out == nullptr) {

@@ -37,6 +37,13 @@ class AudioEffect {
     // The deprecated accumulating form: adds what processReplacing renders to the outputs.
     virtual void process(float** inputs, float** outputs, VstInt32 sampleFrames);
     virtual void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) = 0;
+    // One part of a block that process() renders in parts: the parts before the last leave the
+    // block's later events for the parts that follow. Plug-ins that time events override it.
+    virtual void processReplacingPart(float** inputs, float** outputs, VstInt32 sampleFrames,
+                                      bool endsBlock) {
+        (void)endsBlock;
+        processReplacing(inputs, outputs, sampleFrames);
+    }
     virtual void processDoubleReplacing(double** inputs, double** outputs, VstInt32 sampleFrames) {
         (void)inputs;
         (void)outputs;
@@ -117,7 +124,6 @@ class AudioEffect {
 
   private:
     // The deprecated process() renders through this scratch in chunks, without allocating.
-    // Events are timed within one processReplacing call, so a chunk covers a whole usual block.
     static constexpr int kAccumulateChannels = 8;
     static constexpr int kAccumulateFrames = 1024;
     float accumulateScratch[kAccumulateChannels][kAccumulateFrames] = {};

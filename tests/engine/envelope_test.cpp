@@ -81,17 +81,14 @@ TEST(EnvelopeRelease, NeverDrivesTheLevelBelowZero) {
     rig.setReal(param::kDecay, 0);
     rig.setReal(param::kSustain, 1);
     rig.setReal(param::kRelease, 0);
+    if constexpr (!kSubtractive) {
+        // The additive release measures from the level: a sustain level beyond 1 (a host value
+        // outside 0..1) exceeds what 7 frames can take down by 60 dB.
+        rig.setReal(param::kSustain, 2);
+    }
     rig.noteOn(60);
     rig.render(10);
     if constexpr (!kSubtractive) {
-        // The additive release measures from the level: start the note again over a residue,
-        // so the level reached exceeds what 7 frames can take down by 60 dB.
-        rig.setReal(param::kRelease, 2);
-        rig.noteOff(60);
-        rig.render(2);
-        rig.setReal(param::kRelease, 0);
-        rig.noteOn(60);
-        rig.render(10);
         ASSERT_GT(rig.engine.voice(0).ampLevel, 1.9f);
     }
     rig.noteOff(60);

@@ -100,8 +100,10 @@ TEST(EventOrder, EventsTakeEffectInListOrderAndTimeNeverRunsBack) {
         // on then off at one frame: released; off then on: held.
         {{{0x90, 60, 100, 10}, {0x80, 60, 0, 10}}, kVoiceReleased, 22052},
         {{{0x80, 60, 0, 10}, {0x90, 60, 100, 10}}, kVoiceHeld, 22052 - 54},
-        // The note-on listed after an event at frame 40 waits for frame 40.
-        {{{0xB0, 7, 0, 40}, {0x90, 60, 100, 10}}, kVoiceHeld, 22052 - 24},
+        // The note-on listed after an event at frame 40 waits for frame 40; a message the
+        // engine ignores does not hold it up.
+        {{{0xB0, 123, 0, 40}, {0x90, 60, 100, 10}}, kVoiceHeld, 22052 - 24},
+        {{{0xB0, 7, 0, 40}, {0x90, 60, 100, 10}}, kVoiceHeld, 22052 - 54},
     };
     for (const Case& c : cases) {
         EngineRig rig;
@@ -112,18 +114,43 @@ TEST(EventOrder, EventsTakeEffectInListOrderAndTimeNeverRunsBack) {
     }
 }
 
-// The queue holds 1024 events; one that finds it full takes effect at the block's start.
-TEST(EventQueue, FullQueueAppliesTheEventAtTheStartOfTheBlock) {
-    for (int fillers : {1023, 1024, 3000}) {
-        SCOPED_TRACE(fillers);
-        std::vector<TimedMessage> messages(fillers, TimedMessage{0xB0, 7, 100, 100});
-        messages.push_back({0x90, 60, 100, 100});
+// Only the messages the engine acts on take a place in the queue; when it is full, the queued
+// ones take effect at once, in order, before the next is queued. No note-off ever overtakes its
+// note-on.
+TEST(EventQueue, DenseBlocksKeepTheOrderOfNoteEvents) {
+    struct Case {
+        const char* name;
+        std::vector<TimedMessage> messages;
+    };
+    std::vector<TimedMessage> ignoredFirst;
+    for (int i = 0; i < 1023; ++i) {
+        ignoredFirst.push_back({0xB0, 1, static_cast<std::uint8_t>(i % 128), i % 256});
+    }
+    ignoredFirst.push_back({0x90, 60, 100, 300});
+    ignoredFirst.push_back({0x80, 60, 0, 300});
+    std::vector<TimedMessage> manyNotes;
+    for (int i = 0; i < 5000; ++i) {
+        const auto note = static_cast<std::uint8_t>(24 + (i * 7) % 85);
+        manyNotes.push_back({0x90, note, 100, i / 20});
+        manyNotes.push_back({0x80, note, 0, i / 20});
+    }
+    const Case cases[] = {{"1023 ignored messages first", ignoredFirst},
+                          {"10000 note events", manyNotes}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         EngineRig rig;
-        rig.send(messages);
+        rig.setReal(param::kAttack, 0.01f);
+        rig.setReal(param::kRelease, 0.05f);
+        rig.send(c.messages);
         rig.render(256, 256);
-        const float framesRun = 22052 - rig.engine.voice(0).ampAttackLeft;
-        EXPECT_EQ(fillers < 1024 ? 156.0f : 256.0f, framesRun);
+        for (int slot = 0; slot < kNumVoices; ++slot) {
+            EXPECT_NE(kVoiceHeld, rig.engine.voice(slot).status) << "slot " << slot;
+        }
         EXPECT_EQ(0, rig.engine.queuedEvents());
+        // Nothing sounds once the releases are over.
+        rig.render(44100, 512);
+        const std::vector<float> later = rig.render(4410);
+        EXPECT_EQ(0.0, rms(later));
     }
 }
 

@@ -89,10 +89,15 @@ TEST_P(PluginSound, AccumulatingProcessAddsWhatReplacingWrites) {
     auto accumulating = makeInstance();
     replacing->start();
     accumulating->start();
-    // Long enough for the base to render in pieces; the events fall inside the first piece,
-    // which covers a usual block.
-    constexpr VstInt32 kFrames = 3000;
-    const std::vector<MidiMessage> events = {noteOn(60, 100, 0), noteOn(67, 90, 700)};
+    for (auto* instance : {replacing.get(), accumulating.get()}) {
+        instance->setParameter(kAttack, 0.0f);  // every note shows from its first frame
+    }
+    // Long enough for the base to render in pieces; every event keeps its own frame, also those
+    // on the first and last frame of a piece and in later pieces.
+    constexpr VstInt32 kFrames = 4096;
+    const std::vector<MidiMessage> events = {noteOn(60, 100, 0),   noteOn(67, 90, 1023),
+                                             noteOn(72, 90, 1024), noteOff(60, 3000),
+                                             noteOn(76, 80, 3000), noteOn(79, 80, 4095)};
     replacing->process(events, kFrames);
 
     accumulating->sendMidi(events);
