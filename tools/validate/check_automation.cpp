@@ -114,10 +114,11 @@ std::string checkSingleValues(Driver& driver, Driver& fresh, const std::vector<f
     for (int index : indexes) {
         for (float bad : values) {
             const float restored = sane[static_cast<std::size_t>(index)];
-            const NoteLevels levels = playAfterOneValue(driver, index, &bad, restored, problem);
             const std::string what = "parameter " + std::to_string(index) + " (" +
                                      driver.instance().parameterName(index) + ") at " +
                                      valueText(bad);
+            noteProgress("with " + what);
+            const NoteLevels levels = playAfterOneValue(driver, index, &bad, restored, problem);
             if (!problem.empty()) {
                 if (std::isfinite(bad) || !outputNotFinite(driver)) {
                     return what + ": " + problem;
@@ -184,8 +185,12 @@ CheckOutcome checkAutomation(const ValidateOptions& options) {
             }
             std::this_thread::sleep_for(std::chrono::microseconds(50));
         });
+        noteProgress("in the random automation with finite values");
         for (int b = 0; b < blocks && problem.empty(); ++b) {
             const bool anyValue = b >= blocks / 2;
+            if (anyValue && !nonFinite.load()) {
+                noteProgress("in the random automation with NaN and infinite values");
+            }
             nonFinite.store(anyValue);
             for (int i = 0; i < numParams; ++i) {
                 driver->instance().setParameter(i, abusiveValue(rng, anyValue));
@@ -209,6 +214,7 @@ CheckOutcome checkAutomation(const ValidateOptions& options) {
     }
 
     // Sane values again, every note released, and a note played as on a fresh instance.
+    noteProgress("after sane values returned");
     setParameters(*driver, sane);
     setParameters(*fresh, sane);
     driver->send(notes.releaseAll());

@@ -67,7 +67,10 @@ AudioCalls playWatched(Driver& driver, std::vector<BlockPlan>& plans) {
         (effect->flags & effFlagsCanReplacing) != 0 && effect->processReplacing != nullptr;
     AudioCalls calls;
     for (BlockPlan& plan : plans) {
-        for (const auto& [index, value] : plan.changes) {
+        for (const auto& change : plan.changes) {
+            // Named copies: clang 14 cannot capture structured bindings.
+            const int index = change.first;
+            const float value = change.second;
             calls.setParameter += watchCalls([&] { effect->setParameter(effect, index, value); });
         }
         VstEvents* events = plan.events.get();

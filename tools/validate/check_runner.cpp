@@ -102,6 +102,8 @@ CheckOutcome runOneCheck(const Check& check, const RunnerOptions& options) {
     if (outcome.crashed && check.explainCrash && !stopRequested()) {
         outcome = check.explainCrash(outcome, note, options);
         outcome.crashed = true;
+    } else if (outcome.crashed && !note.empty()) {
+        outcome.text += " (" + note + ")";
     }
     return outcome;
 }

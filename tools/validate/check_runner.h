@@ -60,7 +60,8 @@ inline constexpr const char* kRunCheckOption = "--run-check";
 int runCheckForRunner(const Check& check);
 
 // From inside a running check: tells the runner how far the check got, so that a crash can be
-// placed. Only the last note counts. One line; cheap enough for every round of a check.
+// placed (the report of a crash ends with the last note, unless the check explains it itself).
+// Only the last note counts. One line; cheap enough for every round of a check.
 void noteProgress(const std::string& note);
 
 // Runs one check as runChecks does, without a report; for checks that run others.

@@ -99,7 +99,6 @@ using FileWrite = std::size_t (*)(const void*, std::size_t, std::size_t, FILE*);
 using FilePuts = int (*)(const char*, FILE*);
 using Puts = int (*)(const char*);
 using FilePutc = int (*)(int, FILE*);
-using Putchar = int (*)(int);
 using FileFlush = int (*)(FILE*);
 using FilePrint = int (*)(FILE*, const char*, va_list);
 using FilePrintChecked = int (*)(FILE*, int, const char*, va_list);
@@ -243,7 +242,8 @@ ORVANTA_EXPORT int sem_timedwait(sem_t* semaphore, const struct timespec* until)
 }
 
 // Writing: the plug-in's own calls into the C library (glibc's internal calls do not come here,
-// so a printf counts once). The _chk forms are what a build with _FORTIFY_SOURCE calls.
+// so a printf counts once). The _chk forms are what a build with _FORTIFY_SOURCE calls;
+// putchar and vprintf are inline in glibc's headers and come here as putc and vfprintf.
 ORVANTA_EXPORT ssize_t write(int fd, const void* data, std::size_t size) {
     ORVANTA_NEXT(Write, write);
     countIo("write");
@@ -287,12 +287,6 @@ ORVANTA_EXPORT int putc(int c, FILE* file) {
     return real_putc(c, file);
 }
 
-ORVANTA_EXPORT int putchar(int c) {
-    ORVANTA_NEXT(Putchar, putchar);
-    countIo("putchar");
-    return real_putchar(c);
-}
-
 ORVANTA_EXPORT int fflush(FILE* file) {
     ORVANTA_NEXT(FileFlush, fflush);
     countIo("fflush");
@@ -303,12 +297,6 @@ ORVANTA_EXPORT int vfprintf(FILE* file, const char* format, va_list arguments) {
     ORVANTA_NEXT(FilePrint, vfprintf);
     countIo("vfprintf");
     return real_vfprintf(file, format, arguments);
-}
-
-ORVANTA_EXPORT int vprintf(const char* format, va_list arguments) {
-    ORVANTA_NEXT(FilePrint, vfprintf);
-    countIo("vprintf");
-    return real_vfprintf(stdout, format, arguments);
 }
 
 ORVANTA_EXPORT int fprintf(FILE* file, const char* format, ...) {
