@@ -181,20 +181,30 @@ VstIntPtr PluginInstance::sendMidi(std::span<const MidiMessage> messages) {
 
 void PluginInstance::prepareBuffers(VstInt32 frames) {
     const auto size = static_cast<std::size_t>(frames);
-    const auto resize = [size](std::vector<std::vector<float>>& buffers,
-                               std::vector<float*>& pointers, VstInt32 channels) {
-        buffers.resize(static_cast<std::size_t>(std::max<VstInt32>(channels, 0)));
-        pointers.resize(buffers.size());
-        for (std::size_t c = 0; c < buffers.size(); ++c) {
-            if (buffers[c].size() < size) {
-                buffers[c].resize(size);
+    const auto inputs = static_cast<std::size_t>(std::max<VstInt32>(effect_->numInputs, 0));
+    const auto outputs = static_cast<std::size_t>(std::max<VstInt32>(effect_->numOutputs, 0));
+    // Laid out again only when the plug-in's channels or the block outgrow the buffers; blocks
+    // of a frame or two must not pay for more than clearing them.
+    if (inputs != inputs_.size() || outputs != outputs_.size() || size > bufferFrames_) {
+        bufferFrames_ = std::max(bufferFrames_, size);
+        const auto layOut = [this](std::vector<std::vector<float>>& buffers,
+                                   std::vector<float*>& pointers, std::size_t channels) {
+            buffers.resize(channels);
+            pointers.resize(channels);
+            for (std::size_t c = 0; c < channels; ++c) {
+                buffers[c].resize(bufferFrames_);
+                pointers[c] = buffers[c].data();
             }
-            std::fill_n(buffers[c].begin(), size, 0.0f);
-            pointers[c] = buffers[c].data();
-        }
-    };
-    resize(inputs_, inputPointers_, effect_->numInputs);
-    resize(outputs_, outputPointers_, effect_->numOutputs);
+        };
+        layOut(inputs_, inputPointers_, inputs);
+        layOut(outputs_, outputPointers_, outputs);
+    }
+    for (float* channel : inputPointers_) {
+        std::fill_n(channel, size, 0.0f);
+    }
+    for (float* channel : outputPointers_) {
+        std::fill_n(channel, size, 0.0f);
+    }
 }
 
 void PluginInstance::process(VstInt32 frames) {
@@ -211,7 +221,10 @@ void PluginInstance::process(VstInt32 frames) {
 }
 
 void PluginInstance::process(std::span<const MidiMessage> messages, VstInt32 frames) {
-    sendMidi(messages);
+    // As hosts do, a block without events gets no effProcessEvents call.
+    if (!messages.empty()) {
+        sendMidi(messages);
+    }
     process(frames);
 }
 

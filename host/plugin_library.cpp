@@ -9,8 +9,6 @@
 namespace orvanta::host {
 namespace {
 
-constexpr char kElfMagic[] = {0x7f, 'E', 'L', 'F'};
-
 // dlsym on a handle also searches the library's dependencies; only a symbol defined by the
 // library itself counts as its entry point.
 void* ownSymbol(void* handle, const char* name) {
@@ -31,7 +29,7 @@ void* ownSymbol(void* handle, const char* name) {
 }  // namespace
 
 std::shared_ptr<PluginLibrary> PluginLibrary::load(const std::string& path, std::string& error) {
-    if (!checkPluginFile(path, kElfMagic, sizeof kElfMagic, error)) {
+    if (!checkPluginFile(path, error)) {
         return nullptr;
     }
     // dlopen resolves a name without a slash through the library search path, not the folder.

@@ -39,7 +39,7 @@ std::string systemMessage(DWORD code) {
 }  // namespace
 
 std::shared_ptr<PluginLibrary> PluginLibrary::load(const std::string& path, std::string& error) {
-    if (!checkPluginFile(path, "MZ", 2, error)) {
+    if (!checkPluginFile(path, error)) {
         return nullptr;
     }
     // A full path lets the loader find the plug-in's own dependencies beside it, as hosts do.

@@ -151,7 +151,7 @@ class PluginInstance {
     // Runs one block into the instance's own buffers (processReplacing, or the accumulating
     // process on zeroed outputs for plug-ins without replacing). Inputs are silent.
     void process(VstInt32 frames);
-    // Sends the messages, then runs the block.
+    // Sends the messages (when there are any), then runs the block.
     void process(std::span<const MidiMessage> messages, VstInt32 frames);
     // The last block's samples of one output channel.
     std::span<const float> output(int channel) const;
@@ -180,6 +180,7 @@ class PluginInstance {
     std::vector<std::vector<float>> outputs_;
     std::vector<float*> inputPointers_;
     std::vector<float*> outputPointers_;
+    std::size_t bufferFrames_ = 0;
     VstInt32 lastFrames_ = 0;
 
     mutable std::mutex callsMutex_;

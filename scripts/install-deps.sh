@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config clang clang-format
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libcairo2-dev libx11-dev libfontconfig-dev fonts-liberation
-  libsndfile1-dev libcli11-dev libstb-dev libfftw3-dev libhwy-dev
+  libsndfile1-dev libcli11-dev libstb-dev libfftw3-dev libhwy-dev libelf-dev
   xvfb xauth x11-apps xdotool
   dpf-plugins-vst ardour
   g++-mingw-w64-x86-64-posix wine64 wine

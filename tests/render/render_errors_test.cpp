@@ -19,6 +19,8 @@ const std::string kKorvel = ORVANTA_KORVEL_PLUGIN;
 // Files every case finds in its folder before the run.
 void writeInputs(const TempFolder& folder) {
     writeFile(folder.file("text.so"), "not a shared library\n");
+    // The instrument cut short: the loader would map its segments past the end (SIGBUS).
+    writeFile(folder.file("cut.so"), readFile(kKorvel).substr(0, 20000));
     MidiFileBuilder good(0, 96);
     good.note(good.addTrack(), 0, 96, 60);
     std::vector<std::uint8_t> bytes = good.bytes();
@@ -31,7 +33,8 @@ void writeInputs(const TempFolder& folder) {
     writeFile(folder.file("smpte.mid"), std::string(bytes.begin(), bytes.end()));
 }
 
-const std::vector<std::string> kInputs = {"good.mid", "running.mid", "smpte.mid", "text.so"};
+const std::vector<std::string> kInputs = {"cut.so", "good.mid", "running.mid", "smpte.mid",
+                                          "text.so"};
 
 TEST(RenderErrorsTest, EachFailureGivesOneLineAndStatusOneAndLeavesNoFile) {
     struct Case {
@@ -42,6 +45,9 @@ TEST(RenderErrorsTest, EachFailureGivesOneLineAndStatusOneAndLeavesNoFile) {
     const Case cases[] = {
         {"missing plug-in", {"/no/such/Plugin.so"}, {"/no/such/Plugin.so"}},
         {"not a shared library", {"text.so"}, {"text.so"}},
+        {"plug-in cut short",
+         {"cut.so"},
+         {"cannot load 'cut.so'", "the file is damaged or cut short"}},
         {"unknown parameter name",
          {kKorvel, "--param", "Atack=0.1"},
          {"unknown parameter name 'Atack'",

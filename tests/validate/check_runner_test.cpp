@@ -42,6 +42,7 @@ const RunnerCase kCases[] = {
      },
      false, "FAIL hangs: timed out after 1500 ms"},
     {"multi-line", [] { return fail("first\nsecond"); }, false, "FAIL multi-line: first second"},
+    {"warns", [] { return warn("NaN in, NaN out"); }, true, "WARN warns: NaN in, NaN out"},
     // A process started by the check keeps the result pipe open long after the check ended.
     {"leaves-a-process",
      [] {
@@ -73,7 +74,7 @@ TEST(CheckRunner, EveryCheckRunsAndEachFaultBecomesItsOwnFailure) {
         EXPECT_EQ(reports[i].outcome.passed, kCases[i].passes);
         EXPECT_EQ(reportLine(reports[i]), kCases[i].line);
     }
-    EXPECT_EQ(summaryLine(reports), "3 passed, 7 failed");
+    EXPECT_EQ(summaryLine(reports), "3 passed, 1 warned, 7 failed");
     EXPECT_EQ(exitStatus(reports), 1);
 }
 
@@ -83,10 +84,10 @@ TEST(CheckRunner, ExitStatusIsZeroOnlyWhenNothingFailed) {
         int status;
         const char* summary;
     } cases[] = {
-        {{}, 0, "0 passed, 0 failed"},
-        {{true, true}, 0, "2 passed, 0 failed"},
-        {{true, false, true}, 1, "2 passed, 1 failed"},
-        {{false}, 1, "0 passed, 1 failed"},
+        {{}, 0, "0 passed, 0 warned, 0 failed"},
+        {{true, true}, 0, "2 passed, 0 warned, 0 failed"},
+        {{true, false, true}, 1, "2 passed, 0 warned, 1 failed"},
+        {{false}, 1, "0 passed, 0 warned, 1 failed"},
     };
     for (const auto& c : cases) {
         std::vector<CheckReport> reports;
@@ -96,6 +97,21 @@ TEST(CheckRunner, ExitStatusIsZeroOnlyWhenNothingFailed) {
         EXPECT_EQ(exitStatus(reports), c.status) << c.summary;
         EXPECT_EQ(summaryLine(reports), c.summary);
     }
+}
+
+// A crash is placed by the last progress note the check sent, and the check's own account of
+// the crash replaces the bare signal.
+TEST(CheckRunner, ACrashIsExplainedFromTheLastProgressNote) {
+    Check check{"explained", []() -> CheckOutcome {
+                    noteProgress("round 1");
+                    noteProgress("round 2");
+                    std::abort();
+                }};
+    check.explainCrash = [](const CheckOutcome& crashed, const std::string& note,
+                            const RunnerOptions&) { return fail(crashed.text + " in " + note); };
+    const auto reports = runChecks({check}, RunnerOptions{});
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reportLine(reports[0]), "FAIL explained: crashed with SIGABRT (Aborted) in round 2");
 }
 
 TEST(CheckRunner, FailureWithoutReasonStillSaysItFailed) {

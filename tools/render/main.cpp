@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "host/plugin_kind.h"
 #include "host/vst_host.h"
 #include "tools/render/demo_phrase.h"
 #include "tools/render/midi_file.h"
@@ -163,7 +164,7 @@ int render(const Options& options) {
     const std::string effectName = plugin->effectName();
     const std::string shownName =
         printableText(effectName.empty() ? options.pluginPath : effectName);
-    if (!isInstrument(*plugin)) {
+    if (!host::isInstrument(*plugin)) {
         printWarning(shownName +
                      " is not an instrument (no synth flag or category); rendering anyway");
     }

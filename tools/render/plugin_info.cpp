@@ -1,5 +1,7 @@
 #include "tools/render/plugin_info.h"
 
+#include "host/plugin_kind.h"
+
 #include <cstdio>
 #include <iterator>
 
@@ -38,22 +40,6 @@ std::string flagsText(VstInt32 flags) {
     return std::string(text) + " (" + (names.empty() ? "none" : names) + ")";
 }
 
-std::string uniqueIdText(VstInt32 id) {
-    char text[48];
-    const auto u = static_cast<unsigned>(id);
-    char code[5] = {char(u >> 24), char(u >> 16), char(u >> 8), char(u), 0};
-    bool printable = true;
-    for (int i = 0; i < 4; ++i) {
-        printable = printable && code[i] >= 0x20 && code[i] <= 0x7E;
-    }
-    if (printable) {
-        std::snprintf(text, sizeof text, "0x%08X '%s'", u, code);
-    } else {
-        std::snprintf(text, sizeof text, "0x%08X", u);
-    }
-    return text;
-}
-
 std::string categoryText(VstIntPtr category) {
     const bool known = category >= 0 && category < VstIntPtr(std::size(kCategoryNames));
     return (known ? std::string(kCategoryNames[category]) : std::string("unknown")) + " (" +
@@ -84,11 +70,6 @@ std::string printableText(const std::string& text) {
     return out;
 }
 
-bool isInstrument(host::PluginInstance& plugin) {
-    return (plugin.effect()->flags & effFlagsIsSynth) != 0 ||
-           plugin.dispatch(effGetPlugCategory) == kPlugCategSynth;
-}
-
 std::string pluginInfoText(host::PluginInstance& plugin) {
     const AEffect& effect = *plugin.effect();
     std::string out;
@@ -98,7 +79,7 @@ std::string pluginInfoText(host::PluginInstance& plugin) {
     line(out, "Vendor", printableText(plugin.vendorString()));
     line(out, "Product", printableText(plugin.productString()));
     line(out, "Vendor version", std::to_string(plugin.vendorVersion()));
-    line(out, "Unique ID", uniqueIdText(effect.uniqueID));
+    line(out, "Unique ID", host::uniqueIdText(effect.uniqueID));
     line(out, "Version", std::to_string(effect.version));
     line(out, "VST version", std::to_string(plugin.dispatch(effGetVstVersion)));
     line(out, "Category", categoryText(plugin.dispatch(effGetPlugCategory)));

@@ -11,9 +11,6 @@ namespace orvanta {
 // value and display text, one item per line.
 std::string pluginInfoText(host::PluginInstance& plugin);
 
-// The synth flag or the synth category.
-bool isInstrument(host::PluginInstance& plugin);
-
 // Control and non-ASCII characters of a plug-in's text replaced by '?'.
 std::string printableText(const std::string& text);
 

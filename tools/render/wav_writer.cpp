@@ -2,6 +2,8 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
+
 namespace orvanta {
 
 std::optional<SampleFormat> sampleFormatFromName(std::string_view name) {
@@ -72,6 +74,21 @@ bool WavWriter::open(const std::string& path, int channels, int sampleRate, Samp
     }
     // Integer formats saturate instead of wrapping around on samples beyond full scale.
     sf_command(sound_, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    channels_ = channels;
+    const std::size_t framesStaged = std::max<std::size_t>(
+        1, kStagingBytes / sizeof(float) / static_cast<std::size_t>(channels));
+    staging_.assign(framesStaged * static_cast<std::size_t>(channels), 0.0f);
+    staged_ = 0;
+    return true;
+}
+
+bool WavWriter::flush(std::string& error) {
+    const auto frames = static_cast<sf_count_t>(staged_ / static_cast<std::size_t>(channels_));
+    staged_ = 0;
+    if (frames > 0 && sf_writef_float(sound_, staging_.data(), frames) != frames) {
+        error = "cannot write " + file_.finalPath() + ": " + sf_strerror(sound_);
+        return false;
+    }
     return true;
 }
 
@@ -80,9 +97,17 @@ bool WavWriter::write(const float* samples, std::int64_t frames, std::string& er
         error = "no output file is open";
         return false;
     }
-    if (sf_writef_float(sound_, samples, frames) != frames) {
-        error = "cannot write " + file_.finalPath() + ": " + sf_strerror(sound_);
-        return false;
+    auto remaining = static_cast<std::size_t>(std::max<std::int64_t>(frames, 0)) *
+                     static_cast<std::size_t>(channels_);
+    while (remaining > 0) {
+        const std::size_t taken = std::min(remaining, staging_.size() - staged_);
+        std::copy_n(samples, taken, staging_.begin() + static_cast<std::ptrdiff_t>(staged_));
+        staged_ += taken;
+        samples += taken;
+        remaining -= taken;
+        if (staged_ == staging_.size() && !flush(error)) {
+            return false;
+        }
     }
     return true;
 }
@@ -90,6 +115,10 @@ bool WavWriter::write(const float* samples, std::int64_t frames, std::string& er
 bool WavWriter::finish(std::string& error) {
     if (sound_ == nullptr) {
         error = "no output file is open";
+        return false;
+    }
+    if (!flush(error)) {
+        abandon();
         return false;
     }
     const int closed = sf_close(sound_);
@@ -103,6 +132,7 @@ bool WavWriter::finish(std::string& error) {
 }
 
 void WavWriter::abandon() {
+    staged_ = 0;
     if (sound_ != nullptr) {
         sf_close(sound_);
         sound_ = nullptr;

@@ -1,11 +1,14 @@
 // WAV output through libsndfile, written as a pending file: the destination appears only
-// when every frame and the header are written.
+// when every frame and the header are written. Frames are gathered in a 64 KiB staging buffer
+// and handed to libsndfile when it is full, so that small blocks do not mean one system call
+// each.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tools/render/pending_file.h"
 
@@ -32,14 +35,21 @@ class WavWriter {
               std::string& error);
     // `samples` holds `frames` interleaved frames of `channels` samples.
     bool write(const float* samples, std::int64_t frames, std::string& error);
-    // Completes the header and moves the file into place.
+    // Completes the data and the header and moves the file into place.
     bool finish(std::string& error);
     // Removes the unfinished file.
     void abandon();
 
+    static constexpr std::size_t kStagingBytes = 64 * 1024;
+
   private:
+    bool flush(std::string& error);
+
     PendingFile file_;
     SNDFILE* sound_ = nullptr;
+    int channels_ = 0;
+    std::vector<float> staging_;  // whole interleaved frames
+    std::size_t staged_ = 0;      // samples in staging_
 };
 
 }  // namespace orvanta

@@ -64,6 +64,7 @@ std::span<const float> BlockBuffers::output(int channel) const {
 }
 
 std::string BlockBuffers::inspect(float bound) const {
+    lastFault_ = Fault::Clean;
     for (std::size_t c = 0; c < outputs_.size(); ++c) {
         const std::vector<float>& channel = outputs_[c];
         const std::string where = "output " + std::to_string(c);
@@ -71,6 +72,7 @@ std::string BlockBuffers::inspect(float bound) const {
             const auto before = static_cast<std::size_t>(i);
             const auto after = static_cast<std::size_t>(kGuard + frames_ + i);
             if (!isMarker(channel[before]) || !isMarker(channel[after])) {
+                lastFault_ = Fault::OutsideBlock;
                 return where + " was written outside its block of " + std::to_string(frames_) +
                        " frames";
             }
@@ -80,12 +82,15 @@ std::string BlockBuffers::inspect(float bound) const {
             const std::string at =
                 where + " frame " + std::to_string(i) + " of " + std::to_string(frames_);
             if (isMarker(value)) {
+                lastFault_ = Fault::NotWritten;
                 return at + " was not written";
             }
             if (!std::isfinite(value)) {
+                lastFault_ = Fault::NonFinite;
                 return at + " is " + sampleText(value);
             }
             if (bound > 0.0f && std::fabs(value) >= bound) {
+                lastFault_ = Fault::TooLoud;
                 return at + " is " + sampleText(value) + ", not below " + sampleText(bound);
             }
         }

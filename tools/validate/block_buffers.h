@@ -33,8 +33,13 @@ class BlockBuffers {
     // below bound in magnitude, and nothing around the block was touched; otherwise what is wrong.
     std::string inspect(float bound) const;
 
+    enum class Fault { Clean, OutsideBlock, NotWritten, NonFinite, TooLoud };
+    // What the last inspect found.
+    Fault lastFault() const { return lastFault_; }
+
   private:
     static float marker();
+    mutable Fault lastFault_ = Fault::Clean;
     int maxFrames_ = 0;
     int frames_ = 0;
     std::vector<std::vector<float>> inputs_;

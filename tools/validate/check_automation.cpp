@@ -1,8 +1,10 @@
 // Every parameter changed every block, from the audio thread and from a second thread at the same
-// time, values outside 0..1 and non-finite ones included: the output stays finite, and once sane
-// values return the instance plays like a fresh one. Then each bad value alone, one parameter at
-// a time, with the same demand.
+// time, values outside 0..1 included: the output stays finite, and once sane values return the
+// instance plays like a fresh one. Then each bad value alone, one parameter at a time, with the
+// same demand. NaN and infinity are outside the VST 2.4 contract: output that is not finite
+// while such a value is set is a warning, not a failure; not recovering from it still fails.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -27,6 +29,35 @@ std::string valueText(float value) {
     std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
     return text;
 }
+
+// A value a careless host sends; NaN and infinity only when nonFinite.
+float abusiveValue(Rng& rng, bool nonFinite) {
+    for (;;) {
+        const float value = randomParameterValue(rng, false);
+        if (nonFinite || std::isfinite(value)) {
+            return value;
+        }
+    }
+}
+
+bool outputNotFinite(Driver& driver) {
+    return driver.buffers().lastFault() == BlockBuffers::Fault::NonFinite;
+}
+
+// The warnings of one run of the check: the first is reported, the others counted.
+struct Warnings {
+    std::string first;
+    int count = 0;
+    void add(const std::string& text) {
+        if (count++ == 0) {
+            first = text;
+        }
+    }
+    std::string text() const {
+        return first + (count > 1 ? " (and " + std::to_string(count - 1) + " more like it)" : "") +
+               "; NaN and infinity are outside the VST 2.4 contract";
+    }
+};
 
 // A short chord, sent while one parameter holds `bad` (unless null), released once it is sane
 // again; then the probe note.
@@ -56,7 +87,7 @@ NoteLevels playAfterOneValue(Driver& driver, int index, const float* bad, float 
 // Each bad value alone, on one parameter at a time: once the value is sane again and the notes
 // it touched are released, the instance must play as a fresh one does.
 std::string checkSingleValues(Driver& driver, Driver& fresh, const std::vector<float>& sane,
-                              Rng& rng, bool quick) {
+                              Rng& rng, bool quick, Warnings& warnings) {
     static const float kFew[] = {-1.0f, 2.0f, 1e30f, std::numeric_limits<float>::quiet_NaN()};
     static const float kAll[] = {-1.0f,
                                  2.0f,
@@ -83,12 +114,29 @@ std::string checkSingleValues(Driver& driver, Driver& fresh, const std::vector<f
     for (int index : indexes) {
         for (float bad : values) {
             const float restored = sane[static_cast<std::size_t>(index)];
-            const NoteLevels levels = playAfterOneValue(driver, index, &bad, restored, problem);
             const std::string what = "parameter " + std::to_string(index) + " (" +
                                      driver.instance().parameterName(index) + ") at " +
                                      valueText(bad);
+            noteProgress("with " + what);
+            const NoteLevels levels = playAfterOneValue(driver, index, &bad, restored, problem);
             if (!problem.empty()) {
-                return what + ": " + problem;
+                if (std::isfinite(bad) || !outputNotFinite(driver)) {
+                    return what + ": " + problem;
+                }
+                warnings.add("with " + what + ", " + problem);
+                // What matters now is that it recovers: play the probe note once more.
+                driver.instance().setParameter(index, restored);
+                driver.send(panicMessages());
+                const NoteLevels after = probeNote(driver, {3.0, 0.3, 1.5}, problem);
+                if (!problem.empty()) {
+                    return "after " + what + " and back to " + valueText(restored) + ": " + problem;
+                }
+                if (std::string difference = compareWithFresh(after, reference);
+                    !difference.empty()) {
+                    return "after " + what + " and back to " + valueText(restored) + ", " +
+                           difference;
+                }
+                continue;
             }
             if (std::string difference = compareWithFresh(levels, reference); !difference.empty()) {
                 return "after " + what + " and back to " + valueText(restored) + ", " + difference;
@@ -124,24 +172,40 @@ CheckOutcome checkAutomation(const ValidateOptions& options) {
     const int blocks = static_cast<int>(seconds * driver->sampleRate() / kBlock);
     NoteSource notes;
     std::string problem;
+    Warnings warnings;
     {
-        // A second thread changes random parameters to random values all along.
-        BackgroundLoop second([&instance = driver->instance(), numParams,
+        // A second thread changes random parameters to random values all along. The first half
+        // of the blocks gets finite values only, the second half NaN and infinity too.
+        std::atomic<bool> nonFinite{false};
+        BackgroundLoop second([&instance = driver->instance(), numParams, &nonFinite,
                                secondRng = makeRng(options.seed, "second")]() mutable {
             if (numParams > 0) {
                 instance.setParameter(randomInt(secondRng, 0, numParams - 1),
-                                      randomParameterValue(secondRng, false));
+                                      abusiveValue(secondRng, nonFinite.load()));
             }
             std::this_thread::sleep_for(std::chrono::microseconds(50));
         });
+        noteProgress("in the random automation with finite values");
         for (int b = 0; b < blocks && problem.empty(); ++b) {
+            const bool anyValue = b >= blocks / 2;
+            if (anyValue && !nonFinite.load()) {
+                noteProgress("in the random automation with NaN and infinite values");
+            }
+            nonFinite.store(anyValue);
             for (int i = 0; i < numParams; ++i) {
-                driver->instance().setParameter(i, randomParameterValue(rng, false));
+                driver->instance().setParameter(i, abusiveValue(rng, anyValue));
             }
             driver->send(notes.nextBlock(rng, kBlock, 0.5));
             problem = driver->renderBlock(kBlock);
+            if (!problem.empty() && anyValue && outputNotFinite(*driver)) {
+                warnings.add("with NaN and infinite values in the random automation, block " +
+                             std::to_string(b + 1) + ": " + problem);
+                problem.clear();
+                break;
+            }
             if (!problem.empty()) {
-                problem = "block " + std::to_string(b + 1) + " of random automation: " + problem;
+                problem = "block " + std::to_string(b + 1) + " of random automation" +
+                          (anyValue ? "" : " with finite values") + ": " + problem;
             }
         }
     }
@@ -150,6 +214,7 @@ CheckOutcome checkAutomation(const ValidateOptions& options) {
     }
 
     // Sane values again, every note released, and a note played as on a fresh instance.
+    noteProgress("after sane values returned");
     setParameters(*driver, sane);
     setParameters(*fresh, sane);
     driver->send(notes.releaseAll());
@@ -173,11 +238,12 @@ CheckOutcome checkAutomation(const ValidateOptions& options) {
         return fail(error);
     }
     setParameters(*freshAgain, sane);
-    if (std::string failure = checkSingleValues(*driver, *freshAgain, sane, rng, options.quick);
+    if (std::string failure =
+            checkSingleValues(*driver, *freshAgain, sane, rng, options.quick, warnings);
         !failure.empty()) {
         return fail(failure);
     }
-    return pass();
+    return warnings.count > 0 ? warn(warnings.text()) : pass();
 }
 
 }  // namespace orvanta::validate

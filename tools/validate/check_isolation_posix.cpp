@@ -1,5 +1,6 @@
 // Each check in a forked child: its result comes back through a pipe, a crash shows as the
-// signal that ended the child, and a hang ends with the child's whole process group.
+// signal that ended the child, and a hang or a stop request ends the child's whole process
+// group.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -7,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -17,6 +19,9 @@ namespace detail {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The pipe to the runner, in a check's child process.
+int runnerFd = -1;
 
 void writeAll(int fd, const std::string& text) {
     std::size_t written = 0;
@@ -35,6 +40,10 @@ void writeAll(int fd, const std::string& text) {
 [[noreturn]] void runInChild(const Check& check, int resultFd) {
     // A group of its own, so that whatever the check leaves running can be stopped with it.
     setpgid(0, 0);
+    // The runner's handlers of interruption are for the runner alone.
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+    runnerFd = resultFd;
     // The report owns standard output; whatever the plug-in prints goes to standard error.
     dup2(STDERR_FILENO, STDOUT_FILENO);
     const CheckOutcome outcome = runGuarded(check);
@@ -67,7 +76,9 @@ CheckOutcome outcomeOf(const std::string& message, int status, bool timedOut,
         return sent;
     }
     if (WIFSIGNALED(status)) {
-        return fail("crashed with " + signalText(WTERMSIG(status)));
+        CheckOutcome crashed = fail("crashed with " + signalText(WTERMSIG(status)));
+        crashed.crashed = true;
+        return crashed;
     }
     if (WIFEXITED(status)) {
         return fail("ended with exit status " + std::to_string(WEXITSTATUS(status)) +
@@ -78,7 +89,13 @@ CheckOutcome outcomeOf(const std::string& message, int status, bool timedOut,
 
 }  // namespace
 
-CheckOutcome runIsolated(const Check& check, const RunnerOptions& options) {
+void sendToRunner(const std::string& line) {
+    if (runnerFd >= 0) {
+        writeAll(runnerFd, line);
+    }
+}
+
+CheckOutcome runIsolated(const Check& check, const RunnerOptions& options, std::string& note) {
     const std::chrono::milliseconds timeout = options.timeout;
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) {
@@ -105,6 +122,7 @@ CheckOutcome runIsolated(const Check& check, const RunnerOptions& options) {
     int status = 0;
     bool exited = false;
     bool timedOut = false;
+    bool stopped = false;
     while (!exited) {
         pollfd entry{fds[0], POLLIN, 0};
         poll(&entry, 1, 20);
@@ -112,18 +130,24 @@ CheckOutcome runIsolated(const Check& check, const RunnerOptions& options) {
         const pid_t done = waitpid(child, &status, WNOHANG);
         if (done == child) {
             exited = true;
-        } else if (Clock::now() >= deadline) {
+        } else if (stopRequested() || Clock::now() >= deadline) {
             kill(-child, SIGKILL);
             kill(child, SIGKILL);
-            waitpid(child, &status, 0);
+            while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+            }
             exited = true;
-            timedOut = true;
+            stopped = stopRequested();
+            timedOut = !stopped;
         }
     }
     readAvailable(fds[0], message);
     close(fds[0]);
     // Anything the check left behind in its group goes with it.
     kill(-child, SIGKILL);
+    note = lastNote(message);
+    if (stopped) {
+        return interruptedOutcome();
+    }
     return outcomeOf(message, status, timedOut, timeout);
 }
 
@@ -143,7 +167,9 @@ std::string signalText(int signal) {
 int runCheckForRunner(const Check& check) {
     const int resultFd = dup(STDOUT_FILENO);
     dup2(STDERR_FILENO, STDOUT_FILENO);
+    detail::runnerFd = resultFd;
     detail::writeAll(resultFd, detail::encodeOutcome(detail::runGuarded(check)));
+    detail::runnerFd = -1;
     close(resultFd);
     return 0;
 }

@@ -1,6 +1,6 @@
 // Each check in a process of its own: this program started again with "--run-check NAME". The
 // result comes back on the child's standard output, a crash shows as the exception code the
-// child ended with, and a hang ends with TerminateProcess.
+// child ended with, and a hang or a stop request ends with TerminateProcess.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -13,6 +13,9 @@
 namespace orvanta::validate {
 namespace detail {
 namespace {
+
+// The pipe to the runner, in a check's child process.
+HANDLE runnerPipe = nullptr;
 
 // One argument quoted as CommandLineToArgvW and the C runtime read it back.
 std::string quoted(const std::string& argument) {
@@ -81,7 +84,9 @@ CheckOutcome outcomeOf(const std::string& message, DWORD exitCode, bool timedOut
         return sent;
     }
     if ((exitCode & 0xC0000000u) == 0xC0000000u || exitCode == 0x80000003u) {
-        return fail("crashed with " + exitCodeText(exitCode));
+        CheckOutcome crashed = fail("crashed with " + exitCodeText(exitCode));
+        crashed.crashed = true;
+        return crashed;
     }
     return fail("ended with " + exitCodeText(exitCode) + " before reporting a result");
 }
@@ -94,7 +99,14 @@ LONG WINAPI exitWithExceptionCode(EXCEPTION_POINTERS* exception) {
 
 }  // namespace
 
-CheckOutcome runIsolated(const Check& check, const RunnerOptions& options) {
+void sendToRunner(const std::string& line) {
+    if (runnerPipe != nullptr) {
+        DWORD written = 0;
+        WriteFile(runnerPipe, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+    }
+}
+
+CheckOutcome runIsolated(const Check& check, const RunnerOptions& options, std::string& note) {
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     HANDLE readEnd = nullptr;
     HANDLE writeEnd = nullptr;
@@ -128,12 +140,14 @@ CheckOutcome runIsolated(const Check& check, const RunnerOptions& options) {
     const auto deadline = Clock::now() + options.timeout;
     std::string message;
     bool timedOut = false;
+    bool stopped = false;
     while (WaitForSingleObject(child.hProcess, 20) == WAIT_TIMEOUT) {
         readAvailable(readEnd, message);
-        if (Clock::now() >= deadline) {
+        if (stopRequested() || Clock::now() >= deadline) {
             TerminateProcess(child.hProcess, 1);
             WaitForSingleObject(child.hProcess, INFINITE);
-            timedOut = true;
+            stopped = stopRequested();
+            timedOut = !stopped;
         }
     }
     readAvailable(readEnd, message);
@@ -141,6 +155,10 @@ CheckOutcome runIsolated(const Check& check, const RunnerOptions& options) {
     GetExitCodeProcess(child.hProcess, &exitCode);
     CloseHandle(child.hProcess);
     CloseHandle(readEnd);
+    note = lastNote(message);
+    if (stopped) {
+        return interruptedOutcome();
+    }
     return outcomeOf(message, exitCode, timedOut, options.timeout);
 }
 
@@ -191,9 +209,9 @@ int runCheckForRunner(const Check& check) {
     }
     SetStdHandle(STD_OUTPUT_HANDLE, GetStdHandle(STD_ERROR_HANDLE));
     _dup2(_fileno(stderr), _fileno(stdout));
-    const std::string message = detail::encodeOutcome(detail::runGuarded(check));
-    DWORD written = 0;
-    WriteFile(result, message.data(), static_cast<DWORD>(message.size()), &written, nullptr);
+    detail::runnerPipe = result;
+    detail::sendToRunner(detail::encodeOutcome(detail::runGuarded(check)));
+    detail::runnerPipe = nullptr;
     CloseHandle(result);
     return 0;
 }

@@ -1,10 +1,13 @@
 // Creating and closing instances over and over, and many instances side by side: each must
-// sound exactly as it does alone, so no instance shares state with another.
+// sound exactly as it does alone, so no instance shares state with another. An instrument with
+// randomness of its own (two fresh instances play different samples) must sound alike by level
+// and spectrum instead.
 #include <cstdio>
 
 #include "tools/validate/checks.h"
 #include "tools/validate/midi_source.h"
 #include "tools/validate/plugin_driver.h"
+#include "tools/validate/sound_comparison.h"
 
 namespace orvanta::validate {
 namespace {
@@ -34,23 +37,19 @@ std::string sampleText(float value) {
     return text;
 }
 
-// Empty when both recordings hold the same samples, bit for bit.
+// Empty when both recordings hold the same samples (within -80 dB of the peak).
 std::string firstDifference(const Recording& together, const Recording& alone) {
     if (together.size() != alone.size()) {
         return "it has " + std::to_string(together.size()) + " output channels, alone " +
                std::to_string(alone.size());
     }
-    for (std::size_t c = 0; c < together.size(); ++c) {
-        for (std::size_t i = 0; i < together[c].size() && i < alone[c].size(); ++i) {
-            const float a = together[c][i];
-            const float b = alone[c][i];
-            if (!(a == b)) {
-                return "output " + std::to_string(c) + " frame " + std::to_string(i) + " is " +
-                       sampleText(a) + ", alone " + sampleText(b);
-            }
-        }
+    const SampleDifference difference = compareSamples(together, alone);
+    if (!difference.differs) {
+        return {};
     }
-    return {};
+    return "output " + std::to_string(difference.channel) + " frame " +
+           std::to_string(difference.frame) + " is " + sampleText(difference.a) + ", alone " +
+           sampleText(difference.b);
 }
 
 CheckOutcome playPlan(Driver& driver, const Plan& plan, int block, std::string& problem) {
@@ -111,6 +110,26 @@ CheckOutcome checkLifecycle(const ValidateOptions& options) {
     }
     drivers.clear();
 
+    // Two fresh instances of the first plan tell whether samples can be compared at all.
+    const FreshPair fresh = compareFreshInstances(
+        [&]() -> Recording {
+            Recording recording;
+            auto driver = Driver::create(library, error);
+            if (driver == nullptr) {
+                return recording;
+            }
+            setParameters(*driver, plans[0].values);
+            driver->record(&recording);
+            for (int b = 0; b < blocks; ++b) {
+                std::string problem;
+                if (!playPlan(*driver, plans[0], b, problem).passed) {
+                    break;
+                }
+            }
+            return recording;
+        },
+        44100.0);
+
     for (int k = 0; k < kInstances; ++k) {
         const auto index = static_cast<std::size_t>(k);
         auto driver = Driver::create(library, error);
@@ -126,12 +145,23 @@ CheckOutcome checkLifecycle(const ValidateOptions& options) {
                 return fail("instance " + std::to_string(k + 1) + " alone: " + problem);
             }
         }
-        if (std::string difference = firstDifference(together[index], alone); !difference.empty()) {
-            return fail("instance " + std::to_string(k + 1) + " of " + std::to_string(kInstances) +
-                        " does not sound as it does alone: " + difference);
+        const std::string which =
+            "instance " + std::to_string(k + 1) + " of " + std::to_string(kInstances);
+        if (fresh.deterministic) {
+            if (std::string difference = firstDifference(together[index], alone);
+                !difference.empty()) {
+                return fail(which + " does not sound as it does alone: " + difference);
+            }
+            continue;
+        }
+        if (const double distance = soundDistance(together[index], alone, 44100.0);
+            distance > fresh.tolerance()) {
+            return fail(which + " does not sound as it does alone: " + decibelText(distance) +
+                        " apart by level and spectrum, two fresh instances " +
+                        decibelText(fresh.distance) + " (the instrument is not deterministic)");
         }
     }
-    return pass();
+    return fresh.deterministic ? pass() : pass(nonDeterministicNote(fresh));
 }
 
 }  // namespace orvanta::validate

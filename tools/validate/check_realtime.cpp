@@ -1,6 +1,8 @@
-// The audio thread's calls must not touch the heap or take a lock: processReplacing,
-// processEvents and setParameter are watched with the interposed allocation and lock functions,
-// once as they are and once more while the editor is open (when there is one and a display).
+// The audio thread's calls must not touch the heap, take a lock, write to a file or terminal, or
+// sleep, wait or map memory: processReplacing, processEvents and setParameter are watched with
+// the interposed functions, once as they are and once more while the editor is open (when there
+// is one and a display). Thousands of blocks with notes and parameter changes, so that what a
+// plug-in does only now and then (a buffer grown every few thousand blocks) shows too.
 #include <atomic>
 #include <thread>
 
@@ -65,7 +67,10 @@ AudioCalls playWatched(Driver& driver, std::vector<BlockPlan>& plans) {
         (effect->flags & effFlagsCanReplacing) != 0 && effect->processReplacing != nullptr;
     AudioCalls calls;
     for (BlockPlan& plan : plans) {
-        for (const auto& [index, value] : plan.changes) {
+        for (const auto& change : plan.changes) {
+            // Named copies: clang 14 cannot capture structured bindings.
+            const int index = change.first;
+            const float value = change.second;
             calls.setParameter += watchCalls([&] { effect->setParameter(effect, index, value); });
         }
         VstEvents* events = plan.events.get();
@@ -134,7 +139,7 @@ CheckOutcome checkRealtime(const ValidateOptions& options) {
     if (std::string reason = prepareRtProbe(driver->effect()); !reason.empty()) {
         return pass("skipped: " + reason);
     }
-    const int blocks = options.quick ? 400 : 4000;
+    const int blocks = options.quick ? 6000 : 20000;
     std::vector<BlockPlan> plans = makePlans(rng, blocks, driver->numParams());
     // A plug-in may set itself up on its first blocks; what counts is the steady state.
     driver->render(8 * kBlock, kBlock);

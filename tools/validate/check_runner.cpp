@@ -1,7 +1,9 @@
 #include "tools/validate/check_runner.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
+#include <sstream>
 
 #include "tools/validate/check_isolation.h"
 
@@ -24,16 +26,42 @@ CheckOutcome runGuarded(const Check& check) {
     }
 }
 
+std::atomic<bool> stopFlag{false};
+
 std::string encodeOutcome(const CheckOutcome& outcome) {
-    return std::string(outcome.passed ? "P" : "F") + oneLine(outcome.text);
+    const char* kind = !outcome.passed ? "F" : (outcome.warning ? "W" : "P");
+    return std::string(kind) + oneLine(outcome.text) + "\n";
+}
+
+std::string encodeNote(const std::string& note) {
+    return "N" + oneLine(note) + "\n";
 }
 
 bool decodeOutcome(const std::string& message, CheckOutcome& outcome) {
-    if (message.empty() || (message[0] != 'P' && message[0] != 'F')) {
-        return false;
+    std::istringstream lines(message);
+    bool found = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && (line[0] == 'P' || line[0] == 'W' || line[0] == 'F')) {
+            outcome = {line[0] != 'F', line.substr(1), line[0] == 'W'};
+            found = true;
+        }
     }
-    outcome = {message[0] == 'P', message.substr(1)};
-    return true;
+    return found;
+}
+
+std::string lastNote(const std::string& message) {
+    std::istringstream lines(message);
+    std::string note;
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line[0] == 'N') {
+            note = line.substr(1);
+        }
+    }
+    return note;
+}
+
+CheckOutcome interruptedOutcome() {
+    return fail("interrupted");
 }
 
 std::string durationText(std::chrono::milliseconds duration) {
@@ -49,8 +77,35 @@ CheckOutcome pass(std::string note) {
     return {true, std::move(note)};
 }
 
+CheckOutcome warn(std::string warning) {
+    return {true, std::move(warning), true};
+}
+
 CheckOutcome fail(std::string reason) {
     return {false, std::move(reason)};
+}
+
+void requestStop() {
+    detail::stopFlag.store(true);
+}
+
+bool stopRequested() {
+    return detail::stopFlag.load();
+}
+
+CheckOutcome runOneCheck(const Check& check, const RunnerOptions& options) {
+    if (!options.isolate) {
+        return detail::runGuarded(check);
+    }
+    std::string note;
+    CheckOutcome outcome = detail::runIsolated(check, options, note);
+    if (outcome.crashed && check.explainCrash && !stopRequested()) {
+        outcome = check.explainCrash(outcome, note, options);
+        outcome.crashed = true;
+    } else if (outcome.crashed && !note.empty()) {
+        outcome.text += " (" + note + ")";
+    }
+    return outcome;
 }
 
 std::vector<CheckReport> runChecks(const std::vector<Check>& checks, const RunnerOptions& options,
@@ -58,8 +113,13 @@ std::vector<CheckReport> runChecks(const std::vector<Check>& checks, const Runne
     std::vector<CheckReport> reports;
     reports.reserve(checks.size());
     for (const Check& check : checks) {
-        CheckReport report{check.name, options.isolate ? detail::runIsolated(check, options)
-                                                       : detail::runGuarded(check)};
+        if (stopRequested()) {
+            break;
+        }
+        CheckReport report{check.name, runOneCheck(check, options)};
+        if (stopRequested()) {
+            break;
+        }
         report.outcome.text = detail::oneLine(report.outcome.text);
         if (onReport) {
             onReport(report);
@@ -70,6 +130,9 @@ std::vector<CheckReport> runChecks(const std::vector<Check>& checks, const Runne
 }
 
 std::string reportLine(const CheckReport& report) {
+    if (report.outcome.passed && report.outcome.warning) {
+        return "WARN " + report.name + ": " + report.outcome.text;
+    }
     if (report.outcome.passed) {
         return report.outcome.text.empty()
                    ? "PASS " + report.name
@@ -80,10 +143,17 @@ std::string reportLine(const CheckReport& report) {
 }
 
 std::string summaryLine(const std::vector<CheckReport>& reports) {
-    const auto passed = std::count_if(reports.begin(), reports.end(),
-                                      [](const CheckReport& r) { return r.outcome.passed; });
-    const auto failed = static_cast<std::ptrdiff_t>(reports.size()) - passed;
-    return std::to_string(passed) + " passed, " + std::to_string(failed) + " failed";
+    const auto count = [&reports](auto predicate) {
+        return std::to_string(std::count_if(reports.begin(), reports.end(), predicate));
+    };
+    return count([](const CheckReport& r) { return r.outcome.passed && !r.outcome.warning; }) +
+           " passed, " +
+           count([](const CheckReport& r) { return r.outcome.passed && r.outcome.warning; }) +
+           " warned, " + count([](const CheckReport& r) { return !r.outcome.passed; }) + " failed";
+}
+
+void noteProgress(const std::string& note) {
+    detail::sendToRunner(detail::encodeNote(note));
 }
 
 int exitStatus(const std::vector<CheckReport>& reports) {

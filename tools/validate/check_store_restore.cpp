@@ -1,6 +1,7 @@
 // What a host does to save and reload a project without chunks: read every parameter with
 // getParameter and later give the values to a new instance. The new instance must show the same
-// texts and play the same MIDI the same way.
+// texts and play the same MIDI the same way: sample for sample, or, for an instrument with
+// randomness of its own, alike by level and spectrum.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -8,14 +9,15 @@
 #include "tools/validate/checks.h"
 #include "tools/validate/midi_source.h"
 #include "tools/validate/plugin_driver.h"
+#include "tools/validate/sound_comparison.h"
 
 namespace orvanta::validate {
 namespace {
 
 constexpr int kBlock = 256;
 // Values that went through the normalized form may move a real value by a rounding step, which
-// must not be audible: the restored sound stays within -80 dB of the stored one's peak.
-constexpr double kTolerance = 1e-4;
+// must not be audible: the restored sound stays within -80 dB of the stored one's peak
+// (kSampleTolerance).
 
 std::string valueText(float value) {
     char text[32];
@@ -60,14 +62,18 @@ CheckOutcome checkStoreRestore(const ValidateOptions& options) {
         }
     }
 
+    // The notes of the comparison, the same for every instance that plays them.
+    NoteSource notes(4);
+    const int blocks = options.quick ? 100 : 400;
+    std::vector<std::vector<host::MidiMessage>> plan;
+    for (int b = 0; b < blocks; ++b) {
+        plan.push_back(notes.nextBlock(rng, kBlock, b == 0 ? 2.0 : 0.3));
+    }
     Recording first;
     Recording second;
     stored->record(&first);
     restored->record(&second);
-    NoteSource notes(4);
-    const int blocks = options.quick ? 100 : 400;
-    for (int b = 0; b < blocks; ++b) {
-        const auto messages = notes.nextBlock(rng, kBlock, b == 0 ? 2.0 : 0.3);
+    for (const auto& messages : plan) {
         for (Driver* driver : {stored.get(), restored.get()}) {
             driver->send(messages);
             if (std::string problem = driver->renderBlock(kBlock); !problem.empty()) {
@@ -75,29 +81,43 @@ CheckOutcome checkStoreRestore(const ValidateOptions& options) {
             }
         }
     }
-
-    double peak = 0.0;
-    double worst = 0.0;
-    std::size_t worstChannel = 0;
-    std::size_t worstFrame = 0;
-    for (std::size_t c = 0; c < first.size(); ++c) {
-        for (std::size_t i = 0; i < first[c].size(); ++i) {
-            peak = std::max(peak, std::fabs(static_cast<double>(first[c][i])));
-            const double difference = std::fabs(static_cast<double>(first[c][i]) - second[c][i]);
-            if (difference > worst) {
-                worst = difference;
-                worstChannel = c;
-                worstFrame = i;
+    const SampleDifference difference = compareSamples(first, second);
+    if (!difference.differs) {
+        return pass();
+    }
+    // Before blaming the restore: do two fresh instances given the stored values play alike?
+    const FreshPair fresh = compareFreshInstances(
+        [&]() -> Recording {
+            Recording recording;
+            auto driver = Driver::create(library, error);
+            if (driver == nullptr) {
+                return recording;
             }
-        }
-    }
-    if (worst > kTolerance * peak) {
+            setParameters(*driver, saved);
+            driver->record(&recording);
+            for (const auto& messages : plan) {
+                driver->send(messages);
+                if (!driver->renderBlock(kBlock).empty()) {
+                    break;
+                }
+            }
+            return recording;
+        },
+        44100.0);
+    if (fresh.deterministic) {
         return fail("the restored instance plays differently: output " +
-                    std::to_string(worstChannel) + " frame " + std::to_string(worstFrame) +
-                    " differs by " + valueText(static_cast<float>(worst)) + " (peak " +
-                    valueText(static_cast<float>(peak)) + ")");
+                    std::to_string(difference.channel) + " frame " +
+                    std::to_string(difference.frame) + " differs by " +
+                    valueText(static_cast<float>(difference.worst)) + " (peak " +
+                    valueText(static_cast<float>(difference.peak)) + ")");
     }
-    return pass();
+    if (const double distance = soundDistance(first, second, 44100.0);
+        distance > fresh.tolerance()) {
+        return fail("the restored instance plays differently: " + decibelText(distance) +
+                    " apart by level and spectrum, two fresh instances " +
+                    decibelText(fresh.distance) + " (the instrument is not deterministic)");
+    }
+    return pass(nonDeterministicNote(fresh));
 }
 
 }  // namespace orvanta::validate

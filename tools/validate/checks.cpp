@@ -6,12 +6,32 @@ std::vector<Check> validationChecks(const ValidateOptions& options) {
     const auto bind = [&options](CheckOutcome (*check)(const ValidateOptions&)) {
         return [options, check] { return check(options); };
     };
-    return {
-        {"lifecycle", bind(checkLifecycle)},   {"store-restore", bind(checkStoreRestore)},
-        {"processing", bind(checkProcessing)}, {"automation", bind(checkAutomation)},
-        {"bad-midi", bind(checkBadMidi)},      {"realtime", bind(checkRealtime)},
-        {"denormals", bind(checkDenormals)},   {"editor", bind(checkEditor)},
+    std::vector<Check> checks = {
+        {"lifecycle", bind(checkLifecycle)},
+        {"store-restore", bind(checkStoreRestore)},
+        {"processing", bind(checkProcessing)},
+        {"automation", bind(checkAutomation)},
+        {"bad-midi", bind(checkBadMidi)},
+        {"realtime", bind(checkRealtime)},
+        {"denormals", bind(checkDenormals)},
+        {"editor", bind(checkEditor)},
+        {"timing", bind(checkTiming)},
+        {"pitch", bind(checkPitch)},
+        {"velocity-zero", bind(checkVelocityZero)},
     };
+    for (Check& check : checks) {
+        if (check.name == "bad-midi") {
+            check.explainCrash = [options](const CheckOutcome& crashed, const std::string& note,
+                                           const RunnerOptions& runner) {
+                return explainBadMidiCrash(options, crashed, note, runner);
+            };
+        }
+    }
+    return checks;
+}
+
+std::vector<Check> hiddenChecks(const ValidateOptions& options) {
+    return {{"bad-midi-replay", [options] { return replayBadMidi(options); }, {}}};
 }
 
 }  // namespace orvanta::validate

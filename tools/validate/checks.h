@@ -14,9 +14,16 @@ struct ValidateOptions {
     std::uint64_t seed = 1;
     // Shorter runs of the long checks, for continuous integration.
     bool quick = false;
+    // For a replay of part of a bad-midi round (see check_bad_midi.cpp); empty otherwise.
+    std::string replay;
 };
 
+// The option that passes ValidateOptions::replay to a check's child process (Windows).
+inline constexpr const char* kReplayOption = "--replay-events";
+
 std::vector<Check> validationChecks(const ValidateOptions& options);
+// Checks that other checks start, never reported on their own.
+std::vector<Check> hiddenChecks(const ValidateOptions& options);
 
 CheckOutcome checkLifecycle(const ValidateOptions& options);
 CheckOutcome checkStoreRestore(const ValidateOptions& options);
@@ -26,5 +33,13 @@ CheckOutcome checkBadMidi(const ValidateOptions& options);
 CheckOutcome checkRealtime(const ValidateOptions& options);
 CheckOutcome checkDenormals(const ValidateOptions& options);
 CheckOutcome checkEditor(const ValidateOptions& options);
+CheckOutcome checkTiming(const ValidateOptions& options);
+CheckOutcome checkPitch(const ValidateOptions& options);
+CheckOutcome checkVelocityZero(const ValidateOptions& options);
+
+// The bad-midi check's account of a crash: which event of the round it was (check_bad_midi.cpp).
+CheckOutcome explainBadMidiCrash(const ValidateOptions& options, const CheckOutcome& crashed,
+                                 const std::string& lastNote, const RunnerOptions& runner);
+CheckOutcome replayBadMidi(const ValidateOptions& options);
 
 }  // namespace orvanta::validate

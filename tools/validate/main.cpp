@@ -1,77 +1,276 @@
-// orvanta-validate: runs the stress, fault and bad-input checks on one VST 2.4 instrument file
-// and prints one line per check and a summary. Exit status 0 only when every check passed.
+// orvanta-validate: runs the stress, fault and bad-input checks on VST 2.4 instrument files (or
+// every plug-in file in a folder) and prints one line per check and a summary, then the check
+// of their unique IDs. Exit status 0 when no check failed, 1 when one did or a file cannot be
+// loaded, 2 for bad usage, 130 when interrupted.
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <charconv>
+#include <csignal>
+#include <cstdio>
 #include <iostream>
 
+#include "host/plugin_file_check.h"
 #include "tools/validate/checks.h"
+#include "tools/validate/plugin_files.h"
+#include "tools/validate/plugin_identity.h"
 
-int main(int argc, char** argv) {
-    using namespace orvanta::validate;
-    CLI::App app{"Stress, fault and bad-input checks for a VST 2.4 instrument plug-in."};
-    // A path such as /work/Korvel.dll, given under Wine, is a file and not a "/option".
-    app.allow_windows_style_options(false);
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace orvanta::validate {
+namespace {
+
+constexpr const char* kToolName = "orvanta-validate";
+constexpr const char* kUniqueIdCheck = "unique-id";
+
+enum ExitStatus : int { kPassed = 0, kFailed = 1, kUsage = 2, kInterrupted = 130 };
+
+void printError(const std::string& message) {
+    std::cout.flush();
+    std::fprintf(stderr, "%s: error: %s\n", kToolName, message.c_str());
+}
+
+void printWarning(const std::string& message) {
+    std::cout.flush();
+    std::fprintf(stderr, "%s: warning: %s\n", kToolName, message.c_str());
+}
+
+#ifdef _WIN32
+BOOL WINAPI onConsoleInterrupt(DWORD) {
+    requestStop();
+    return TRUE;
+}
+void installInterruptHandlers() {
+    SetConsoleCtrlHandler(onConsoleInterrupt, TRUE);
+}
+#else
+void onInterrupt(int) {
+    requestStop();
+}
+void installInterruptHandlers() {
+    struct sigaction action {};
+    action.sa_handler = onInterrupt;
+    sigemptyset(&action.sa_mask);
+    for (int s : {SIGINT, SIGTERM}) {
+        sigaction(s, &action, nullptr);
+    }
+}
+#endif
+
+bool parseSeed(const std::string& text, std::uint64_t& seed) {
+    const auto parsed = std::from_chars(text.data(), text.data() + text.size(), seed);
+    return !text.empty() && parsed.ec == std::errc() && parsed.ptr == text.data() + text.size();
+}
+
+struct Arguments {
     ValidateOptions options;
-    double timeoutSeconds = 600.0;
-    bool inProcess = false;
+    std::vector<std::string> inputs;
     std::vector<std::string> only;
     std::string childCheck;
-    app.add_option("--seed", options.seed, "Seed of the random MIDI, values and timings")
+    double timeoutSeconds = 600.0;
+    bool inProcess = false;
+};
+
+const Check* findCheck(const std::vector<Check>& checks, const std::string& name) {
+    const auto found = std::find_if(checks.begin(), checks.end(),
+                                    [&](const Check& check) { return check.name == name; });
+    return found != checks.end() ? &*found : nullptr;
+}
+
+// The checks to run on each file, and whether the unique-ID check runs; false on an unknown name.
+bool chooseChecks(const Arguments& arguments, std::vector<Check>& checks, bool& uniqueIds) {
+    uniqueIds = arguments.only.empty();
+    if (arguments.only.empty()) {
+        return true;
+    }
+    std::vector<Check> chosen;
+    for (const std::string& name : arguments.only) {
+        if (name == kUniqueIdCheck) {
+            uniqueIds = true;
+        } else if (const Check* check = findCheck(checks, name)) {
+            chosen.push_back(*check);
+        } else {
+            std::string names;
+            for (const Check& check : checks) {
+                names += " " + check.name;
+            }
+            printError("no check named '" + name + "'; the checks are:" + names + " " +
+                       kUniqueIdCheck);
+            return false;
+        }
+    }
+    checks = std::move(chosen);
+    return true;
+}
+
+RunnerOptions runnerFor(const Arguments& arguments, const std::string& path) {
+    RunnerOptions runner;
+    runner.timeout =
+        std::chrono::milliseconds(static_cast<long long>(arguments.timeoutSeconds * 1000.0));
+    runner.isolate = !arguments.inProcess;
+    runner.childArguments = {"--seed", std::to_string(arguments.options.seed), "--", path};
+    if (arguments.options.quick) {
+        runner.childArguments.insert(runner.childArguments.begin(), "--quick");
+    }
+    return runner;
+}
+
+int validate(const Arguments& arguments) {
+    std::vector<Check> checks = validationChecks(arguments.options);
+    bool uniqueIds = true;
+    if (!chooseChecks(arguments, checks, uniqueIds)) {
+        return kUsage;
+    }
+    std::string error;
+    std::vector<std::string> files;
+    bool fileErrors = false;
+    for (const std::string& input : arguments.inputs) {
+        if (!collectPluginFiles(input, files, error)) {
+            printError(error);
+            fileErrors = true;
+        }
+    }
+    if (!arguments.inProcess) {
+        installInterruptHandlers();
+    }
+
+    std::vector<CheckReport> reports;
+    std::vector<PluginIdentity> identities;
+    for (const std::string& path : files) {
+        if (!host::checkPluginFile(path, error)) {
+            printError(error);
+            fileErrors = true;
+            continue;
+        }
+        ValidateOptions options = arguments.options;
+        options.pluginPath = path;
+        const RunnerOptions runner = runnerFor(arguments, path);
+
+        // Loading and creating it once first: a file that cannot be a plug-in gets one line.
+        const Check identityCheck{kIdentityCheck, [options] { return readIdentity(options); }, {}};
+        const CheckOutcome read = runOneCheck(identityCheck, runner);
+        if (stopRequested()) {
+            break;
+        }
+        PluginIdentity identity;
+        if (!decodeIdentity(read, identity)) {
+            printError(read.crashed ? "cannot load '" + path + "': the plug-in " + read.text +
+                                          " while it was loaded and created"
+                                    : read.text);
+            fileErrors = true;
+            continue;
+        }
+        identity.path = path;
+        identities.push_back(identity);
+        std::cout << kToolName << " " << path << " (seed " << options.seed
+                  << (options.quick ? ", quick" : "") << ")" << std::endl;
+        if (!identity.instrument) {
+            printWarning((identity.name.empty() ? path : identity.name) +
+                         " is not an instrument (no synth flag or category); checking anyway");
+        }
+        std::vector<Check> fileChecks = validationChecks(options);
+        std::vector<Check> chosen;
+        for (const Check& check : checks) {
+            chosen.push_back(*findCheck(fileChecks, check.name));
+        }
+        const auto fileReports = runChecks(chosen, runner, [](const CheckReport& report) {
+            std::cout << reportLine(report) << std::endl;
+        });
+        reports.insert(reports.end(), fileReports.begin(), fileReports.end());
+        if (stopRequested()) {
+            break;
+        }
+    }
+    if (stopRequested()) {
+        std::cout << summaryLine(reports) << std::endl;
+        printError("interrupted; the summary counts the checks that finished");
+        return kInterrupted;
+    }
+    if (uniqueIds && !identities.empty()) {
+        CheckReport report{kUniqueIdCheck, checkUniqueIds(identities)};
+        std::cout << reportLine(report) << std::endl;
+        reports.push_back(std::move(report));
+    }
+    if (!reports.empty() || !fileErrors) {
+        std::cout << summaryLine(reports) << std::endl;
+    }
+    return fileErrors ? kFailed : exitStatus(reports);
+}
+
+// The child process of one check (Windows): the same options, one file, one check.
+int runChild(const Arguments& arguments) {
+    if (arguments.inputs.size() != 1) {
+        return kUsage;
+    }
+    ValidateOptions options = arguments.options;
+    options.pluginPath = arguments.inputs.front();
+    if (arguments.childCheck == kIdentityCheck) {
+        return runCheckForRunner({kIdentityCheck, [options] { return readIdentity(options); }, {}});
+    }
+    std::vector<Check> checks = validationChecks(options);
+    const std::vector<Check> hidden = hiddenChecks(options);
+    checks.insert(checks.end(), hidden.begin(), hidden.end());
+    const Check* check = findCheck(checks, arguments.childCheck);
+    return check != nullptr ? runCheckForRunner(*check) : kUsage;
+}
+
+int run(int argc, char** argv) {
+    CLI::App app{
+        "Stress, fault and bad-input checks for VST 2.4 instrument plug-ins. Given several files "
+        "or a folder, also checks that their unique IDs differ.",
+        kToolName};
+    // A path such as /work/Korvel.dll, given under Wine, is a file and not a "/option".
+    app.allow_windows_style_options(false);
+    Arguments arguments;
+    std::string seedText = "1";
+    app.add_option("--seed", seedText, "Seed of the random MIDI, values and timings (0 or more)")
         ->capture_default_str();
-    app.add_flag("--quick", options.quick, "Shorter runs of the long checks");
-    app.add_option("--timeout", timeoutSeconds, "Seconds each check may take")
+    app.add_flag("--quick", arguments.options.quick, "Shorter runs of the long checks");
+    app.add_option("--timeout", arguments.timeoutSeconds, "Seconds each check may take")
         ->capture_default_str()
-        ->check(CLI::PositiveNumber);
-    app.add_option("--check", only, "Run only this check (repeat, or separate names by commas)")
+        ->check(CLI::Range(0.001, 604800.0));
+    app.add_option("--check", arguments.only,
+                   "Run only this check (repeat, or separate names by commas)")
         ->expected(1)
         ->allow_extra_args(false)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->delimiter(',');
-    app.add_flag("--in-process", inProcess,
+    app.add_flag("--in-process", arguments.inProcess,
                  "Run the checks in this process, for a debugger; a crash ends the run");
     // The runner starts this program again with this option to run one check apart (Windows).
-    app.add_option(kRunCheckOption, childCheck)->group("");
-    app.add_option("PLUGIN_FILE", options.pluginPath, "The plug-in's shared library")->required();
-    CLI11_PARSE(app, argc, argv);
+    app.add_option(kRunCheckOption, arguments.childCheck)->group("");
+    app.add_option(kReplayOption, arguments.options.replay)->group("");
+    app.add_option("PLUGIN_FILE", arguments.inputs,
+                   "Plug-in files (shared libraries), or folders to search for them")
+        ->required();
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& help) {
+        return app.exit(help);
+    } catch (const CLI::ParseError& error) {
+        printError(std::string(error.what()) + " (see --help)");
+        return kUsage;
+    }
+    if (!parseSeed(seedText, arguments.options.seed)) {
+        printError("--seed: '" + seedText + "' is not a whole number from 0 to " +
+                   std::to_string(UINT64_MAX) + " (see --help)");
+        return kUsage;
+    }
+    if (!arguments.childCheck.empty()) {
+        return runChild(arguments);
+    }
+    return validate(arguments);
+}
 
-    std::vector<Check> checks = validationChecks(options);
-    if (!childCheck.empty()) {
-        const auto found = std::find_if(checks.begin(), checks.end(), [&](const Check& check) {
-            return check.name == childCheck;
-        });
-        return found != checks.end() ? runCheckForRunner(*found) : 2;
-    }
-    if (!only.empty()) {
-        std::vector<Check> chosen;
-        for (const std::string& name : only) {
-            const auto found = std::find_if(checks.begin(), checks.end(),
-                                            [&](const Check& check) { return check.name == name; });
-            if (found == checks.end()) {
-                std::string names;
-                for (const Check& check : checks) {
-                    names += " " + check.name;
-                }
-                std::cerr << "orvanta-validate: no check named '" << name
-                          << "'; the checks are:" << names << "\n";
-                return 2;
-            }
-            chosen.push_back(*found);
-        }
-        checks = std::move(chosen);
-    }
+}  // namespace
+}  // namespace orvanta::validate
 
-    std::cout << "orvanta-validate " << options.pluginPath << " (seed " << options.seed
-              << (options.quick ? ", quick" : "") << ")" << std::endl;
-    RunnerOptions runner;
-    runner.timeout = std::chrono::milliseconds(static_cast<long long>(timeoutSeconds * 1000.0));
-    runner.isolate = !inProcess;
-    runner.childArguments = {"--seed", std::to_string(options.seed), "--", options.pluginPath};
-    if (options.quick) {
-        runner.childArguments.insert(runner.childArguments.begin(), "--quick");
+int main(int argc, char** argv) {
+    try {
+        return orvanta::validate::run(argc, argv);
+    } catch (const std::exception& error) {
+        orvanta::validate::printError(error.what());
     }
-    const auto reports = runChecks(checks, runner, [](const CheckReport& report) {
-        std::cout << reportLine(report) << std::endl;
-    });
-    std::cout << summaryLine(reports) << std::endl;
-    return exitStatus(reports);
+    return 1;
 }

@@ -18,6 +18,8 @@ RtCounts& RtCounts::operator+=(const RtCounts& other) {
     allocations += other.allocations;
     deallocations += other.deallocations;
     locks += other.locks;
+    io += other.io;
+    blocking += other.blocking;
     if (firstCall == nullptr) {
         firstCall = other.firstCall;
     }
@@ -28,6 +30,12 @@ std::string describe(const RtCounts& counts) {
     std::string text = std::to_string(counts.allocations) + " allocations, " +
                        std::to_string(counts.deallocations) + " deallocations, " +
                        std::to_string(counts.locks) + " locks";
+    if (counts.io > 0) {
+        text += ", " + std::to_string(counts.io) + " I/O calls";
+    }
+    if (counts.blocking > 0) {
+        text += ", " + std::to_string(counts.blocking) + " blocking calls";
+    }
     if (counts.firstCall != nullptr) {
         text += std::string(" (first: ") + counts.firstCall + ")";
     }
@@ -76,6 +84,12 @@ void recordRtCall(RtCallKind kind, const char* name) noexcept {
             break;
         case RtCallKind::Lock:
             ++self.counts.locks;
+            break;
+        case RtCallKind::Io:
+            ++self.counts.io;
+            break;
+        case RtCallKind::Blocking:
+            ++self.counts.blocking;
             break;
     }
     if (self.counts.firstCall == nullptr) {

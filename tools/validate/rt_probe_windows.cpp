@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 
 #include "tools/validate/rt_probe.h"
@@ -38,6 +39,15 @@ struct RealFunctions {
     BOOL(WINAPI* sleepConditionCs)(PCONDITION_VARIABLE, PCRITICAL_SECTION, DWORD);
     BOOL(WINAPI* sleepConditionSrw)(PCONDITION_VARIABLE, PSRWLOCK, DWORD, ULONG);
     void (*crtLock)(int);
+    BOOL(WINAPI* writeFile)(HANDLE, LPCVOID, DWORD, LPDWORD, LPOVERLAPPED);
+    BOOL(WINAPI* writeConsoleA)(HANDLE, const void*, DWORD, LPDWORD, LPVOID);
+    BOOL(WINAPI* writeConsoleW)(HANDLE, const void*, DWORD, LPDWORD, LPVOID);
+    void(WINAPI* sleep)(DWORD);
+    DWORD(WINAPI* sleepEx)(DWORD, BOOL);
+    std::size_t (*fwrite)(const void*, std::size_t, std::size_t, FILE*);
+    int (*fputs)(const char*, FILE*);
+    int (*puts)(const char*);
+    int (*write)(int, const void*, unsigned);
 };
 constinit RealFunctions real{};
 
@@ -140,6 +150,46 @@ void countedCrtLock(int which) {
     real.crtLock(which);
 }
 
+BOOL WINAPI countedWriteFile(HANDLE file, LPCVOID data, DWORD size, LPDWORD written,
+                             LPOVERLAPPED overlapped) {
+    recordRtCall(RtCallKind::Io, "WriteFile");
+    return real.writeFile(file, data, size, written, overlapped);
+}
+BOOL WINAPI countedWriteConsoleA(HANDLE console, const void* data, DWORD size, LPDWORD written,
+                                 LPVOID reserved) {
+    recordRtCall(RtCallKind::Io, "WriteConsoleA");
+    return real.writeConsoleA(console, data, size, written, reserved);
+}
+BOOL WINAPI countedWriteConsoleW(HANDLE console, const void* data, DWORD size, LPDWORD written,
+                                 LPVOID reserved) {
+    recordRtCall(RtCallKind::Io, "WriteConsoleW");
+    return real.writeConsoleW(console, data, size, written, reserved);
+}
+void WINAPI countedSleep(DWORD milliseconds) {
+    recordRtCall(RtCallKind::Blocking, "Sleep");
+    real.sleep(milliseconds);
+}
+DWORD WINAPI countedSleepEx(DWORD milliseconds, BOOL alertable) {
+    recordRtCall(RtCallKind::Blocking, "SleepEx");
+    return real.sleepEx(milliseconds, alertable);
+}
+std::size_t countedFwrite(const void* data, std::size_t size, std::size_t count, FILE* file) {
+    recordRtCall(RtCallKind::Io, "fwrite");
+    return real.fwrite(data, size, count, file);
+}
+int countedFputs(const char* text, FILE* file) {
+    recordRtCall(RtCallKind::Io, "fputs");
+    return real.fputs(text, file);
+}
+int countedPuts(const char* text) {
+    recordRtCall(RtCallKind::Io, "puts");
+    return real.puts(text);
+}
+int countedWrite(int fd, const void* data, unsigned size) {
+    recordRtCall(RtCallKind::Io, "_write");
+    return real.write(fd, data, size);
+}
+
 struct Hook {
     const char* name;
     void* counting;
@@ -182,6 +232,15 @@ const Hook* findHook(const char* name) {
         hook("SleepConditionVariableCS", &countedSleepConditionCs, real.sleepConditionCs, false),
         hook("SleepConditionVariableSRW", &countedSleepConditionSrw, real.sleepConditionSrw, false),
         hook("_lock", &countedCrtLock, real.crtLock, false),
+        hook("WriteFile", &countedWriteFile, real.writeFile, false),
+        hook("WriteConsoleA", &countedWriteConsoleA, real.writeConsoleA, false),
+        hook("WriteConsoleW", &countedWriteConsoleW, real.writeConsoleW, false),
+        hook("Sleep", &countedSleep, real.sleep, false),
+        hook("SleepEx", &countedSleepEx, real.sleepEx, false),
+        hook("fwrite", &countedFwrite, real.fwrite, false),
+        hook("fputs", &countedFputs, real.fputs, false),
+        hook("puts", &countedPuts, real.puts, false),
+        hook("_write", &countedWrite, real.write, false),
     };
     for (const Hook& candidate : kHooks) {
         if (std::strcmp(candidate.name, name) == 0) {
