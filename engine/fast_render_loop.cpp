@@ -15,6 +15,8 @@
 #include <hwy/contrib/math/math-inl.h>
 #include <hwy/highway.h>
 
+#include <cpuid.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -623,6 +625,12 @@ constexpr CompiledLoop kCompiledLoops[] = {
 };
 
 }  // namespace
+
+// Not every compiler's __builtin_cpu_supports knows F16C: CPUID leaf 1, ECX bit 29.
+static bool processorHasF16c() {
+    unsigned int eax = 0, ebx = 0, ecx = 0, edx = 0;
+    return __get_cpuid(1, &eax, &ebx, &ecx, &edx) != 0 && (ecx & (1u << 29)) != 0;
+}
 
 // The processor's features are read here rather than by Highway's library, which the plug-in
 // files do not link: the instruction sets of Highway's SSE4 and AVX2 targets.
