@@ -643,8 +643,7 @@ std::int64_t processorRenderTargets() {
     if (sse4) {
         targets |= HWY_SSE4;
         if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") &&
-            __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
-            __builtin_cpu_supports("f16c")) {
+            __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") && processorHasF16c()) {
             targets |= HWY_AVX2;
         }
     }
