@@ -99,7 +99,8 @@ V preciseSineOfFraction(DD dd, V fraction) {
 
 // The noise oscillator's outer fractions: the note's cycles scaled by the double-precision sine
 // of themselves.
-void fillNoiseFractions(const double* time, double frequency, float* phase, int lanes) {
+[[maybe_unused]] void fillNoiseFractions(const double* time, double frequency, float* phase,
+                                         int lanes) {
     const DD dd;
     const DHalfF dh;
     const auto f = hn::Set(dd, frequency);
@@ -116,7 +117,7 @@ V sineOfFraction(DF df, V fraction) {
 }
 
 // out[k] = sin(2 pi phase[k]), times lfo[k] when `lfo` is given.
-void fillSines(const float* phase, const float* lfo, float* out, int lanes) {
+[[maybe_unused]] void fillSines(const float* phase, const float* lfo, float* out, int lanes) {
     const DF df;
     for (int k = 0; k < lanes; k += static_cast<int>(hn::Lanes(df))) {
         auto s = sineOfFraction(df, hn::LoadU(df, phase + k));
@@ -130,7 +131,7 @@ void fillSines(const float* phase, const float* lfo, float* out, int lanes) {
 // (Amp1 sin h1 + Amp2 sin h2 + Amp3 sin h3 + Amp4 sin h4) / 4, summed in that order. The upper
 // harmonics come from the sine and cosine of the fundamental by the angle-sum rules, which agree
 // with sines of their own phases to a few units in the last place.
-void fillHarmonicSum(const float* phase, const float* amp, float* out, int lanes) {
+[[maybe_unused]] void fillHarmonicSum(const float* phase, const float* amp, float* out, int lanes) {
     const DF df;
     const auto twoPi = hn::Set(df, kTwoPi);
     const auto two = hn::Set(df, 2.0f);
