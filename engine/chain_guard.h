@@ -8,8 +8,9 @@
 // scaling the state rather than clearing it, and neither acting on a chain that behaves:
 // - a frame whose product has an eigenvalue outside the unit circle has its state scaled before
 //   each step, so that over the frame it shrinks as fast as the frame's slowest single voice;
-// - after any step, a state larger than one voice's filter can reach from a full-scale input is
-//   scaled back to that reach.
+// - after any voice's step, a state larger than that voice's filter alone reaches from its own
+//   input is scaled back to that reach. Left alone, ten voices reading one state that a pair of
+//   very different voices has lifted would all play it at once.
 #pragma once
 
 #include <algorithm>
@@ -77,12 +78,28 @@ inline double chainStepScale(const ChainMap& m, double largestPole, int steps) {
     return std::isfinite(scale) ? scale : 0.0;
 }
 
-// The largest state one voice's filter reaches from an input within +-1: its output stays within
-// the sum of its impulse response, about 4 / pi times its peak gain (1 / Q for a resonant
-// damping), and each state component within that plus the input.
-inline double stateReach(float damping) {
-    const double q = lowpassDamping(damping);
-    return 1.0 + (4.0 / 3.14159265358979) * std::max(1.0, 1.0 / q);
+// The largest gain of the low-pass over all frequencies: 1 / (Q sqrt(1 - Q^2 / 4)) for a
+// resonant damping, 1 without resonance.
+inline double lowpassPeakGain(double q) {
+    return q * q < 2.0 ? 1.0 / (q * std::sqrt(1.0 - 0.25 * q * q)) : 1.0;
+}
+
+// What the state may hold after a voice's step: as much as that voice's filter alone reaches
+// from its own input. The input stays within `inputBound`; the filter's gain at the note,
+// `noteGain`, bounds its output in steady state, 4 / pi times that its transients, and each state
+// component stays within the output plus the input.
+inline double voiceReach(double noteGain, double inputBound) {
+    return inputBound * (1.0 + (4.0 / 3.14159265358979) * std::max(1.0, noteGain));
+}
+
+// The filter's gain at the note's frequency, from the cotangent of the filter's angle and the
+// tangent of the note's own angle (lowpassAngle of the note's frequency): the bilinear map
+// carries the analog 1 / (s^2 + Q s + 1) at w = noteTangent x cotangent.
+inline double noteGain(double cotangent, double noteTangent, double q) {
+    const double w = noteTangent * cotangent;
+    const double w2 = w * w;
+    const double below = (1.0 - w2) * (1.0 - w2) + q * q * w2;
+    return 1.0 / std::sqrt(below);
 }
 
 // A state beyond `reach` keeps its direction and comes back to it.

@@ -235,20 +235,53 @@ void storeFilterSteps(DD dd, const StepCoefficients<V>& c, V x, FilterSteps& f, 
     hn::StoreU(c.b2, dd, f.b2 + k);
 }
 
-void fillFilterSteps(const float* cotangents, float damping, const float* signal, FilterSteps& f,
-                     int lanes) {
+// What bounds a voice's state after its filter steps (filterStateReach): the tangent of the
+// note's own angle, the damping, the input's bound, and whether the input is broadband.
+struct ReachInputs {
+    double noteTangent;
+    double q;
+    double inputBound;
+    bool broadband;
+};
+
+ReachInputs reachInputs(const FrameInputs& in, float frequency) {
+    return {std::tan(lowpassAngle(frequency, in.sampleRate)), lowpassDamping(in.filterQuality),
+            filterInputBound(in), filterInputIsBroadband(in)};
+}
+
+// voiceReach of noteGain, for a vector of cotangents.
+template <class V>
+V stateReach(DD dd, V c, const ReachInputs& r) {
+    if (r.broadband) {
+        return hn::Set(dd, voiceReach(lowpassPeakGain(r.q), r.inputBound));
+    }
+    const auto one = hn::Set(dd, 1.0);
+    const auto w = hn::Mul(hn::Set(dd, r.noteTangent), c);
+    const auto w2 = hn::Mul(w, w);
+    const auto off = hn::Sub(one, w2);
+    const auto below = hn::Add(hn::Mul(off, off), hn::Mul(hn::Set(dd, r.q * r.q), w2));
+    const auto gain = hn::Div(one, hn::Sqrt(below));
+    const auto transient = hn::Set(dd, 4.0 / 3.14159265358979);
+    return hn::Mul(hn::Set(dd, r.inputBound), hn::Add(one, hn::Mul(transient, hn::Max(one, gain))));
+}
+
+void fillFilterSteps(const float* cotangents, float damping, const ReachInputs& reach,
+                     const float* signal, FilterSteps& f, int lanes) {
     const DD dd;
     const DHalfF dh;
     const auto q = hn::Set(dd, lowpassDamping(damping));
     for (int k = 0; k < lanes; k += static_cast<int>(hn::Lanes(dd))) {
-        const auto c = stepCoefficients(dd, hn::PromoteTo(dd, hn::LoadU(dh, cotangents + k)), q);
+        const auto cot = hn::PromoteTo(dd, hn::LoadU(dh, cotangents + k));
+        const auto c = stepCoefficients(dd, cot, q);
         storeFilterSteps(dd, c, hn::PromoteTo(dd, hn::LoadU(dh, signal + k)), f, k);
+        hn::StoreU(stateReach(dd, cot, reach), dd, f.reach + k);
     }
 }
 
 // The same for a cutoff that stays put over the chunk: one set of coefficients for every frame.
 void fillSteadyFilterSteps(const FrameInputs& in, float frequency, float filterLevel,
-                           const float* signal, FilterSteps& f, int lanes) {
+                           const ReachInputs& reach, const float* signal, FilterSteps& f,
+                           int lanes) {
     float cutoff;
     if constexpr (kSubtractive) {
         cutoff = frequency + frequency * filterLevel;
@@ -259,10 +292,12 @@ void fillSteadyFilterSteps(const FrameInputs& in, float frequency, float filterL
     const float cot = hn::GetLane(cotangent(df, hn::Set(df, lowpassAngle(cutoff, in.sampleRate))));
     const DD dd;
     const DHalfF dh;
-    const auto c = stepCoefficients(dd, hn::Set(dd, static_cast<double>(cot)),
-                                    hn::Set(dd, lowpassDamping(in.filterQuality)));
+    const auto cotangents = hn::Set(dd, static_cast<double>(cot));
+    const auto c = stepCoefficients(dd, cotangents, hn::Set(dd, lowpassDamping(in.filterQuality)));
+    const auto reaches = stateReach(dd, cotangents, reach);
     for (int k = 0; k < lanes; k += static_cast<int>(hn::Lanes(dd))) {
         storeFilterSteps(dd, c, hn::PromoteTo(dd, hn::LoadU(dh, signal + k)), f, k);
+        hn::StoreU(reaches, dd, f.reach + k);
     }
 }
 
@@ -399,14 +434,14 @@ bool fillChainGuard(RenderScratch& s, int count, bool everyStepRuns, int frames,
 // The shared filter state, stepped frame by frame and within each frame by the voices whose
 // filter runs, in slot order. The state is carried as (z1, z2) from step to step, so that the
 // samples do not depend on where the host's blocks begin. With kGuarded each step first scales
-// the state by its frame's factor; with kLimited each step holds it within `reach`. Returns the
-// largest state component reached, which the unlimited run only gathers.
+// the state by its frame's factor; with kLimited each step holds it within the voice's reach.
+// True when a step left the state beyond its reach (or not a number), which the unlimited run
+// only gathers.
 template <bool kEveryStepRuns, bool kGuarded, bool kLimited>
-double runSharedFilter(LowpassState& filter, RenderScratch& s, int count, int frames,
-                       double reach) {
+bool runSharedFilter(LowpassState& filter, RenderScratch& s, int count, int frames) {
     double z1 = filter.z1;
     double z2 = filter.z2;
-    double largest = 0.0;
+    bool beyondReach = false;
     for (int k = 0; k < frames; ++k) {
         for (int i = 0; i < count; ++i) {
             VoiceChunk& c = *s.soundingVoice[i];
@@ -421,40 +456,37 @@ double runSharedFilter(LowpassState& filter, RenderScratch& s, int count, int fr
                 z2 = f.feedZ2[k] - f.b2[k] * z1;
                 z1 = nextZ1;
                 if (kLimited) {
-                    limitState(z1, z2, reach);
+                    limitState(z1, z2, f.reach[k]);
                 } else {
                     // Off the serial path: nothing waits for it.
-                    largest = std::max(largest, std::max(std::fabs(z1), std::fabs(z2)));
+                    beyondReach |= !(std::max(std::fabs(z1), std::fabs(z2)) <= f.reach[k]);
                 }
             }
         }
     }
     filter.z1 = z1;
     filter.z2 = z2;
-    return largest;
+    return beyondReach;
 }
 
 template <bool kEveryStepRuns, bool kGuarded>
-void runLimitedFilter(LowpassState& filter, RenderScratch& s, int count, int frames, double reach) {
+void runLimitedFilter(LowpassState& filter, RenderScratch& s, int count, int frames) {
     const LowpassState start = filter;
-    const double largest =
-        runSharedFilter<kEveryStepRuns, kGuarded, false>(filter, s, count, frames, reach);
-    // Rarely the state left the reach of one voice (or stopped being a number): the chunk runs
-    // again from its start, held within the reach at every step.
-    if (!(largest <= reach)) {
+    // Rarely a step left the state beyond its voice's reach: the chunk runs again from its
+    // start, held within the reach at every step.
+    if (runSharedFilter<kEveryStepRuns, kGuarded, false>(filter, s, count, frames)) {
         filter = start;
-        runSharedFilter<kEveryStepRuns, kGuarded, true>(filter, s, count, frames, reach);
+        runSharedFilter<kEveryStepRuns, kGuarded, true>(filter, s, count, frames);
     }
     restartIfNotFinite(filter);
 }
 
 template <bool kEveryStepRuns>
-void runGuardedFilter(LowpassState& filter, RenderScratch& s, int count, int frames, int lanes,
-                      double reach) {
+void runGuardedFilter(LowpassState& filter, RenderScratch& s, int count, int frames, int lanes) {
     if (fillChainGuard(s, count, kEveryStepRuns, frames, lanes)) {
-        runLimitedFilter<kEveryStepRuns, true>(filter, s, count, frames, reach);
+        runLimitedFilter<kEveryStepRuns, true>(filter, s, count, frames);
     } else {
-        runLimitedFilter<kEveryStepRuns, false>(filter, s, count, frames, reach);
+        runLimitedFilter<kEveryStepRuns, false>(filter, s, count, frames);
     }
 }
 
@@ -533,19 +565,19 @@ bool renderChunk(EngineState& state, const FrameInputs& in, RenderScratch& s, in
             // frame when it runs in the first and the last.
             everyStepRuns =
                 everyStepRuns && c.filterLevel[0] > 0.0f && c.filterLevel[frames - 1] > 0.0f;
+            const ReachInputs reach = reachInputs(in, pool.frequency[v]);
             if (run.steady && !cutoffFollowsLfo) {
-                fillSteadyFilterSteps(in, pool.frequency[v], pool.filterLevel[v], c.signal,
+                fillSteadyFilterSteps(in, pool.frequency[v], pool.filterLevel[v], reach, c.signal,
                                       c.filter, lanes);
             } else {
                 fillCotangents(in, pool.frequency[v], c.filterLevel, s.lfo, s.cotangent, lanes);
-                fillFilterSteps(s.cotangent, in.filterQuality, c.signal, c.filter, lanes);
+                fillFilterSteps(s.cotangent, in.filterQuality, reach, c.signal, c.filter, lanes);
             }
         }
-        const double reach = stateReach(in.filterQuality);
         if (everyStepRuns) {
-            runGuardedFilter<true>(state.filter, s, count, frames, lanes, reach);
+            runGuardedFilter<true>(state.filter, s, count, frames, lanes);
         } else {
-            runGuardedFilter<false>(state.filter, s, count, frames, lanes, reach);
+            runGuardedFilter<false>(state.filter, s, count, frames, lanes);
         }
     }
     mixSignals(s, count, in.volume, s.mix, lanes);

@@ -17,6 +17,7 @@ struct FilterSteps {
     double feedZ2[kChunkFrames];  // a3 x - b2 a1 x
     double b1[kChunkFrames];
     double b2[kChunkFrames];
+    double reach[kChunkFrames];  // of the state after the step
 };
 
 // One sounding voice over a chunk.

@@ -53,12 +53,6 @@ inline LowpassCoefficients lowpassCoefficients(float cotangent, float damping) {
     return {a1, 2.0 * (1.0 - c * c) * a1, (1.0 - q * c + c * c) * a1};
 }
 
-// The coefficients for a voice's cutoff.
-inline LowpassCoefficients lowpassCoefficients(float cutoff, float damping, float sampleRate) {
-    const float cotangent = 1.0f / std::tan(lowpassAngle(cutoff, sampleRate));
-    return lowpassCoefficients(cotangent, damping);
-}
-
 // One step of the shared state with one voice's coefficients.
 inline float lowpassRun(LowpassState& state, const LowpassCoefficients& k, float x) {
     const double a2 = 2.0 * k.a1;

@@ -133,7 +133,39 @@ inline bool voiceIsSilent(const VoicePool& p, int slot, const FrameInputs& in) {
 struct VoiceFilterStep {
     bool runs;
     LowpassCoefficients coefficients;
+    double reach;  // of the state after the step
 };
+
+// The largest input the voice's filter gets: the oscillator's sample after the tremolo.
+inline double filterInputBound(const FrameInputs& in) {
+    if constexpr (kSynthVariant == SynthVariant::Subtractive) {
+        return 1.0;
+    } else {
+        return (std::fabs(in.harmonicAmp[0]) + std::fabs(in.harmonicAmp[1]) +
+                std::fabs(in.harmonicAmp[2]) + std::fabs(in.harmonicAmp[3])) /
+               4.0;
+    }
+}
+
+// True when the voice's signal spreads over every frequency (the noise oscillator), so that its
+// filter's resonance peak counts rather than its gain at the note.
+inline bool filterInputIsBroadband(const FrameInputs& in) {
+    if constexpr (kSynthVariant == SynthVariant::Subtractive) {
+        return in.noise != 0.0f;
+    } else {
+        return false;
+    }
+}
+
+// The reach of a voice's state (voiceReach), from the cotangent of its filter's angle.
+inline double filterStateReach(float cotangent, float frequency, const FrameInputs& in) {
+    const double q = lowpassDamping(in.filterQuality);
+    const double gain =
+        filterInputIsBroadband(in)
+            ? lowpassPeakGain(q)
+            : noteGain(cotangent, std::tan(lowpassAngle(frequency, in.sampleRate)), q);
+    return voiceReach(gain, filterInputBound(in));
+}
 
 inline VoiceFilterStep prepareVoice(VoiceState& v, const FrameInputs& in, FrameChain& chain) {
     v.output = oscillatorSample(v, in);
@@ -142,13 +174,15 @@ inline VoiceFilterStep prepareVoice(VoiceState& v, const FrameInputs& in, FrameC
             v.output = in.lfo * v.output;
         }
     }
-    VoiceFilterStep step{false, {}};
+    VoiceFilterStep step{false, {}, 0.0};
     if (in.filterBypass == 0.0f) {
         stepEnvelope(v.status, v.filterLevel, v.filterAttackLeft, v.filterAttackStep,
                      v.filterDecayLeft, v.filterDecayStep, v.filterReleaseRate);
         if (v.filterLevel > 0.0f) {
-            step = {true,
-                    lowpassCoefficients(filterCutoff(v, in), in.filterQuality, in.sampleRate)};
+            const float cotangent =
+                1.0f / std::tan(lowpassAngle(filterCutoff(v, in), in.sampleRate));
+            step = {true, lowpassCoefficients(cotangent, in.filterQuality),
+                    filterStateReach(cotangent, v.frequency, in)};
             chain.record(step.coefficients);
         }
     }
@@ -156,15 +190,15 @@ inline VoiceFilterStep prepareVoice(VoiceState& v, const FrameInputs& in, FrameC
 }
 
 // The second part, in slot order: the voice's step of the shared filter (its state scaled by
-// `stateScale` first, and held within `stateReach` after) and the amplitude envelope. Returns the
-// voice's share of the mix before Vol.
+// `stateScale` first, and held within the voice's reach after) and the amplitude envelope.
+// Returns the voice's share of the mix before Vol.
 inline float finishVoice(VoiceState& v, const VoiceFilterStep& step, LowpassState& filter,
-                         double stateScale, double stateReach) {
+                         double stateScale) {
     if (step.runs) {
         filter.z1 *= stateScale;
         filter.z2 *= stateScale;
         v.output = lowpassRun(filter, step.coefficients, v.output);
-        limitState(filter.z1, filter.z2, stateReach);
+        limitState(filter.z1, filter.z2, step.reach);
     }
     stepEnvelope(v.status, v.ampLevel, v.ampAttackLeft, v.ampAttackStep, v.ampDecayLeft,
                  v.ampDecayStep, v.ampReleaseRate);

@@ -33,12 +33,10 @@ void referenceRenderLoop(EngineState& state, const ParamTable& params, RenderScr
             steps[slot] = prepareVoice(v, in, chain);
         }
         const double stateScale = chain.stepScale();
-        const double reach = stateReach(in.filterQuality);
         float mix = 0.0f;
         for (int slot = 0; slot < kNumVoices; ++slot) {
             if (sounding[slot]) {
-                mix += in.volume *
-                       finishVoice(voices[slot], steps[slot], state.filter, stateScale, reach);
+                mix += in.volume * finishVoice(voices[slot], steps[slot], state.filter, stateScale);
             }
         }
         restartIfNotFinite(state.filter);

@@ -1,7 +1,8 @@
 // The filtered voices are chained through one filter state. Voices with different coefficients
 // can make that chain grow although each voice's filter alone is stable; the engine keeps it
 // from growing. Chords that used to blast, and a seeded sweep of random chords over the sample
-// rates, must stay below +24 dBFS at Vol 1 and finite.
+// rates, must stay below +24 dBFS at Vol 1 and finite, unless the voices' own filters are that
+// loud: every voice sitting on its own resonance peak is the instrument's sound, not the chain's.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,10 +30,12 @@ struct Chord {
 };
 
 struct ChordRender {
+    std::vector<float> samples;
     float peak = 0.0f;
     bool finite = true;
 };
 
+// The chord at Vol 1 with the filter switched in, every other parameter at its default.
 ChordRender renderChord(const Chord& chord, float sampleRate, bool vcfLfo, int frames) {
     EngineRig rig(sampleRate);
     rig.setReal(param::kFilterBypass, 0);
@@ -47,16 +50,43 @@ ChordRender renderChord(const Chord& chord, float sampleRate, bool vcfLfo, int f
     }
     rig.send(on);
     ChordRender result;
-    const std::vector<float> out = rig.render(frames, 512);
-    for (float s : out) {
+    result.samples = rig.render(frames, 512);
+    for (float s : result.samples) {
         result.finite = result.finite && std::isfinite(s);
         result.peak = std::max(result.peak, std::fabs(s));
     }
     return result;
 }
 
+// The peak of the chord's notes each played through a filter of its own (one engine each),
+// summed: how loud the voices' own filters make the chord, without the chain.
+float unchainedPeak(const Chord& chord, float sampleRate, bool vcfLfo, int frames) {
+    std::vector<float> sum(frames, 0.0f);
+    for (std::size_t i = 0; i < chord.notes.size(); ++i) {
+        const ChordRender one =
+            renderChord({{chord.notes[i]}, {chord.velocities[i]}}, sampleRate, vcfLfo, frames);
+        for (int k = 0; k < frames; ++k) {
+            sum[k] += one.samples[k];
+        }
+    }
+    float peak = 0.0f;
+    for (float s : sum) {
+        peak = std::max(peak, std::fabs(s));
+    }
+    return peak;
+}
+
 Chord together(std::vector<int> notes, int velocity) {
     return {notes, std::vector<int>(notes.size(), velocity)};
+}
+
+std::string describe(const Chord& chord, float sampleRate, bool vcfLfo) {
+    std::string text;
+    for (std::size_t i = 0; i < chord.notes.size(); ++i) {
+        text += std::to_string(chord.notes[i]) + "/" + std::to_string(chord.velocities[i]) + " ";
+    }
+    return text + "at " + std::to_string(static_cast<int>(sampleRate)) + " Hz" +
+           (kSubtractive ? (vcfLfo ? ", VCF-LFO on" : ", VCF-LFO off") : "");
 }
 
 struct BlastCase {
@@ -81,19 +111,12 @@ TEST(ChainGrowth, ChordsThatUsedToBlastStayBelowTheLimit) {
             renderChord(c.chord, c.sampleRate, false, static_cast<int>(2 * c.sampleRate));
         EXPECT_TRUE(r.finite) << c.name;
         EXPECT_LT(r.peak, kMostPeak) << c.name;
-        std::printf("%s: peak %.3f\n", c.name.c_str(), r.peak);
     }
 }
 
-// At the low sample rates a note's cutoff can sit near half the sample rate; beside a low note
-// such a voice still lifts the shared state above what either voice alone reaches, if no longer
-// without bound.
-float mostPeakAt(float sampleRate) {
-    return sampleRate < 44100.0f ? 48.0f : kMostPeak;
-}
-
 // Random chords of 2 to 10 notes, each rendered for 0.3 s at every rate (and, in Korvel, with the
-// cutoff moved by the envelope and by the LFO). ORVANTA_PRINT_SWEEP=1 prints the peaks.
+// cutoff moved by the envelope and by the LFO). A chord above the limit passes only when its
+// notes through filters of their own are nearly as loud. ORVANTA_PRINT_SWEEP=1 prints the peaks.
 TEST(ChainGrowth, RandomChordsStayBelowTheLimitAtEveryRate) {
     std::mt19937 random(20261225);
     std::uniform_int_distribution<int> noteCount(2, 10);
@@ -105,10 +128,12 @@ TEST(ChainGrowth, RandomChordsStayBelowTheLimitAtEveryRate) {
     const float rates[] = {8000.0f, 22050.0f, 44100.0f, 96000.0f};
     struct Figures {
         float largest = 0.0f;
-        int above1 = 0;
         int above4 = 0;
+        int resonant = 0;  // above the limit, as loud as the notes' own filters make them
     };
     Figures figures[4][2];
+    // The chain may add a little to what the voices' own resonances give, never a blast.
+    constexpr float kMostAboveUnchained = 1.25f;
     constexpr int kChords = 500;
     for (int n = 0; n < kChords; ++n) {
         Chord chord;
@@ -119,22 +144,25 @@ TEST(ChainGrowth, RandomChordsStayBelowTheLimitAtEveryRate) {
         }
         for (int r = 0; r < 4; ++r) {
             for (std::size_t l = 0; l < lfoSettings.size(); ++l) {
-                const ChordRender out =
-                    renderChord(chord, rates[r], lfoSettings[l], static_cast<int>(0.3f * rates[r]));
-                EXPECT_TRUE(out.finite) << "chord " << n << " at " << rates[r];
-                if (out.peak >= mostPeakAt(rates[r])) {
-                    std::string notes;
-                    for (std::size_t i = 0; i < chord.notes.size(); ++i) {
-                        notes += std::to_string(chord.notes[i]) + "/" +
-                                 std::to_string(chord.velocities[i]) + " ";
-                    }
-                    ADD_FAILURE() << "chord " << notes << "at " << rates[r] << " Hz, VCF-LFO "
-                                  << lfoSettings[l] << ": peak " << out.peak;
-                }
+                const int frames = static_cast<int>(0.3f * rates[r]);
+                const ChordRender out = renderChord(chord, rates[r], lfoSettings[l], frames);
+                EXPECT_TRUE(out.finite) << describe(chord, rates[r], lfoSettings[l]);
                 Figures& f = figures[r][l];
                 f.largest = std::max(f.largest, out.peak);
-                f.above1 += out.peak > 1.0f;
                 f.above4 += out.peak > 4.0f;
+                if (out.peak < kMostPeak) {
+                    continue;
+                }
+                const float unchained = unchainedPeak(chord, rates[r], lfoSettings[l], frames);
+                EXPECT_LE(out.peak, kMostAboveUnchained * unchained)
+                    << describe(chord, rates[r], lfoSettings[l]) << ": peak " << out.peak
+                    << ", through filters of their own " << unchained;
+                ++f.resonant;
+                if (print) {
+                    std::printf("  %s: peak %.2f, through filters of their own %.2f\n",
+                                describe(chord, rates[r], lfoSettings[l]).c_str(), out.peak,
+                                unchained);
+                }
             }
         }
     }
@@ -142,9 +170,10 @@ TEST(ChainGrowth, RandomChordsStayBelowTheLimitAtEveryRate) {
         for (int r = 0; r < 4; ++r) {
             for (std::size_t l = 0; l < lfoSettings.size(); ++l) {
                 const Figures& f = figures[r][l];
-                std::printf("%6.0f Hz, VCF-LFO %s: largest peak %.2f, above 1: %d, above 4: %d\n",
-                            rates[r], lfoSettings[l] ? "on " : "off", f.largest, f.above1,
-                            f.above4);
+                std::printf(
+                    "%6.0f Hz%s: largest peak %.2f, above 4: %d, above 16: %d\n", rates[r],
+                    kSubtractive ? (lfoSettings[l] ? ", VCF-LFO on " : ", VCF-LFO off") : "",
+                    f.largest, f.above4, f.resonant);
             }
         }
     }
