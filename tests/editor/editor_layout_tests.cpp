@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "editor/editor_bitmaps.h"
+#include "editor/editor_layout.h"
 #include "params/synth_variant.h"
 #include "tests/editor/bitmap_availability.h"
 #include "tests/editor/editor_harness.h"
@@ -162,6 +163,56 @@ TEST_F(EditorWindow, CellTextsRightAfterConstruction) {
         EXPECT_EQ(editor.getValueLabel(c.index)->getHoriAlign(), kRightText);
         EXPECT_EQ(editor.getNameLabel(c.index)->getHoriAlign(), kLeftText);
         EXPECT_EQ(editor.getValueDisplay(c.index)->getHoriAlign(), kCenterText);
+    }
+}
+
+// The name as a label of the same font, size and colour draws it with nothing to clip it.
+CFrame* unclippedName(const char* name, int size) {
+    auto* frame = new CFrame(CRect(0, 0, 200, orvanta::layout::kRowHeight), nullptr, nullptr,
+                             FrameSurface::Offscreen);
+    auto* label = new CTextLabel(CRect(0, 0, 200, orvanta::layout::kRowHeight), name);
+    label->setHoriAlign(kLeftText);
+    label->setFont(CFontDesc{kNormalFontSmall.name, size, kNormalFontSmall.style});
+    label->setFontColor(kYellowCColor);
+    label->setBackColor(kBlackCColor);
+    label->setFrameColor(kBlackCColor);
+    frame->addView(label);
+    frame->idle();
+    return frame;
+}
+
+// Every name reads in full: its cell shows, from the cell's left edge, exactly what the name
+// drawn with room to spare shows, at 11 pixels or the largest smaller size that fits.
+TEST_F(EditorWindow, EveryNameReadsInFull) {
+    ASSERT_TRUE(harness->openOffscreen());
+    harness->idle();
+    for (int i = 0; i < kNumParams; ++i) {
+        const char* name = harness->editor().getNameLabel(i)->getText();
+        const CRect cell = orvanta::layout::nameCell(i);
+        int size = kNormalFontSmall.size;
+        CFrame* reference = unclippedName(name, size);
+        const auto inkBeyondCell = [&](CFrame* drawn) {
+            for (CCoord x = cell.width(); x < 200; ++x) {
+                for (CCoord y = 0; y < cell.height(); ++y) {
+                    if (drawn->getPixel(x, y) != kBlackCColor) {
+                        return true;
+                    }
+                }
+            }
+            return false;
+        };
+        while (inkBeyondCell(reference) && size > 8) {
+            reference->forget();
+            reference = unclippedName(name, --size);
+        }
+        EXPECT_FALSE(inkBeyondCell(reference)) << name << " does not fit even at 8 pixels";
+        for (CCoord y = 0; y < cell.height(); ++y) {
+            for (CCoord x = 0; x < cell.width(); ++x) {
+                ASSERT_EQ(harness->pixel(cell.left + x, cell.top + y), reference->getPixel(x, y))
+                    << name << " at " << size << " pixels, cell pixel " << x << "," << y;
+            }
+        }
+        reference->forget();
     }
 }
 
