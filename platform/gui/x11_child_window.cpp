@@ -2,7 +2,6 @@
 // whose events are read when the frame idles.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/keysym.h>
 
 #include <bit>
 #include <cstdint>
@@ -10,13 +9,16 @@
 
 #include "platform/gui/platform_window.h"
 #include "platform/gui/x11_error_trap.h"
-#include "platform/vst/vst_abi.h"
 
 namespace orvanta::gui {
 namespace {
 
-constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                            KeyPressMask | KeyReleaseMask | StructureNotifyMask;
+// No key events: the keyboard stays the host's (space for its transport and the like), and a
+// key event that reaches our window anyway goes on to the host's window, which X does for
+// events a window does not select. The host forwards the keys it wants us to have through
+// effEditKeyDown and effEditKeyUp.
+constexpr long kEventMask =
+    ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | StructureNotifyMask;
 
 CButtonState modifierButtons(unsigned int state) {
     CButtonState buttons = 0;
@@ -57,73 +59,6 @@ CButtonState pressedButton(unsigned int button) {
         default:
             return 0;
     }
-}
-
-VstInt32 virtualKey(KeySym sym) {
-    switch (sym) {
-        case XK_BackSpace:
-            return VKEY_BACK;
-        case XK_Tab:
-            return VKEY_TAB;
-        case XK_Return:
-            return VKEY_RETURN;
-        case XK_Escape:
-            return VKEY_ESCAPE;
-        case XK_space:
-            return VKEY_SPACE;
-        case XK_End:
-            return VKEY_END;
-        case XK_Home:
-            return VKEY_HOME;
-        case XK_Left:
-        case XK_KP_Left:
-            return VKEY_LEFT;
-        case XK_Up:
-        case XK_KP_Up:
-            return VKEY_UP;
-        case XK_Right:
-        case XK_KP_Right:
-            return VKEY_RIGHT;
-        case XK_Down:
-        case XK_KP_Down:
-            return VKEY_DOWN;
-        case XK_Page_Up:
-            return VKEY_PAGEUP;
-        case XK_Page_Down:
-            return VKEY_PAGEDOWN;
-        case XK_Shift_L:
-        case XK_Shift_R:
-            return VKEY_SHIFT;
-        case XK_Control_L:
-        case XK_Control_R:
-            return VKEY_CONTROL;
-        case XK_Alt_L:
-        case XK_Alt_R:
-            return VKEY_ALT;
-        default:
-            return 0;
-    }
-}
-
-VstKeyCode keyCode(XKeyEvent& event) {
-    char text[8] = {};
-    KeySym sym = NoSymbol;
-    const int length = XLookupString(&event, text, sizeof(text) - 1, &sym, nullptr);
-    VstKeyCode key;
-    key.virt = virtualKey(sym);
-    if (key.virt == 0 && length == 1) {
-        key.character = static_cast<unsigned char>(text[0]);
-    }
-    if ((event.state & ShiftMask) != 0) {
-        key.modifier |= MODIFIER_SHIFT;
-    }
-    if ((event.state & ControlMask) != 0) {
-        key.modifier |= MODIFIER_CONTROL;
-    }
-    if ((event.state & Mod1Mask) != 0) {
-        key.modifier |= MODIFIER_ALTERNATE;
-    }
-    return key;
 }
 
 // How the window's visual stores a pixel, and whether our images already look like that.
@@ -216,12 +151,12 @@ class X11ChildWindow final : public PlatformWindow {
     void dispatchEvents(WindowEventSink& sink) override {
         ErrorTrap trap(display_);
         CRect exposed;
-        while (!destroyed_ && XPending(display_) > 0) {
+        while (!destroyed_ && sink.acceptsEvents() && XPending(display_) > 0) {
             XEvent event;
             XNextEvent(display_, &event);
             handle(event, sink, exposed);
         }
-        if (!destroyed_ && !exposed.isEmpty()) {
+        if (!destroyed_ && sink.acceptsEvents() && !exposed.isEmpty()) {
             sink.onExpose(exposed);
         }
     }
@@ -245,8 +180,6 @@ class X11ChildWindow final : public PlatformWindow {
                 if (e.button == Button4 || e.button == Button5) {
                     sink.onWheel(where, e.button == Button4 ? 1.0f : -1.0f, modifiers);
                 } else if (const CButtonState button = pressedButton(e.button); button != 0) {
-                    // Clicking the window gives it the keyboard, as users expect of a window.
-                    XSetInputFocus(display_, window_, RevertToParent, e.time);
                     sink.onMouseDown(where, button | modifiers);
                 }
                 break;
@@ -263,12 +196,6 @@ class X11ChildWindow final : public PlatformWindow {
                 sink.onMouseMoved(CPoint(e.x, e.y), heldButtons(e.state));
                 break;
             }
-            case KeyPress:
-                sink.onKeyDown(keyCode(event.xkey));
-                break;
-            case KeyRelease:
-                sink.onKeyUp(keyCode(event.xkey));
-                break;
             case DestroyNotify:
                 // The host destroyed its window, and ours with it.
                 if (event.xdestroywindow.window == window_) {
