@@ -16,9 +16,10 @@ constexpr bool kSanitizerOwnsMalloc = true;
 constexpr bool kSanitizerOwnsMalloc = false;
 #endif
 
-const std::vector<std::string> kCheckNames = {"lifecycle",  "store-restore", "processing",
-                                              "automation", "bad-midi",      "realtime",
-                                              "denormals",  "editor"};
+const std::vector<std::string> kCheckNames = {"lifecycle",      "store-restore",  "processing",
+                                              "automation",     "bad-midi",       "realtime",
+                                              "denormals",      "editor",         "entry-point",
+                                              "extreme-values", "editor-reentry", "editor-focus"};
 
 struct ToolRun {
     int status = -1;

@@ -26,5 +26,9 @@ CheckOutcome checkBadMidi(const ValidateOptions& options);
 CheckOutcome checkRealtime(const ValidateOptions& options);
 CheckOutcome checkDenormals(const ValidateOptions& options);
 CheckOutcome checkEditor(const ValidateOptions& options);
+CheckOutcome checkEditorReentry(const ValidateOptions& options);
+CheckOutcome checkEntryPoint(const ValidateOptions& options);
+CheckOutcome checkExtremeValues(const ValidateOptions& options);
+CheckOutcome checkEditorFocus(const ValidateOptions& options);
 
 }  // namespace orvanta::validate
