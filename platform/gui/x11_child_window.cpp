@@ -3,9 +3,12 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
+#include <mutex>
+#include <vector>
 
 #include "platform/gui/platform_window.h"
 #include "platform/gui/x11_error_trap.h"
@@ -99,14 +102,56 @@ unsigned long channelBits(std::uint32_t value, unsigned long mask) {
     return ((value * top + 127) / 255) << shift;
 }
 
+// When the X server goes away, Xlib calls the process's I/O error handler and then the
+// connection's exit handler, both of which end the process by default: the host would die in
+// our idle. For our own connections neither ends anything; the window then makes no more X
+// calls. Other connections keep the handler that was there before.
+std::mutex connectionsMutex;
+std::vector<Display*> ourConnections;
+XIOErrorHandler previousIoHandler = nullptr;
+
+int onIoError(Display* display) {
+    XIOErrorHandler previous = nullptr;
+    {
+        const std::lock_guard lock(connectionsMutex);
+        if (std::find(ourConnections.begin(), ourConnections.end(), display) !=
+            ourConnections.end()) {
+            return 0;
+        }
+        previous = previousIoHandler;
+    }
+    return previous != nullptr ? previous(display) : 0;
+}
+
+void addConnection(Display* display) {
+    const std::lock_guard lock(connectionsMutex);
+    ourConnections.push_back(display);
+    XIOErrorHandler installed = XSetIOErrorHandler(onIoError);
+    if (installed != onIoError) {
+        previousIoHandler = installed;
+    }
+}
+
+void removeConnection(Display* display) {
+    const std::lock_guard lock(connectionsMutex);
+    std::erase(ourConnections, display);
+}
+
 class X11ChildWindow final : public PlatformWindow {
   public:
     X11ChildWindow(Display* display, Window window, const PixelLayout& layout)
         : display_(display), window_(window), layout_(layout) {
         gc_ = XCreateGC(display_, window_, 0, nullptr);
+        XSetIOErrorExitHandler(display_, &X11ChildWindow::onConnectionLost, this);
     }
 
     ~X11ChildWindow() override {
+        if (lost_) {
+            // The server is gone: nothing is left to free on it, and the connection's memory
+            // stays allocated rather than go through calls on a dead connection.
+            removeConnection(display_);
+            return;
+        }
         {
             ErrorTrap trap(display_);
             XFreeGC(display_, gc_);
@@ -114,11 +159,12 @@ class X11ChildWindow final : public PlatformWindow {
                 XDestroyWindow(display_, window_);
             }
         }
+        removeConnection(display_);
         XCloseDisplay(display_);
     }
 
     void present(NativeImage image, const CRect& area) override {
-        if (destroyed_) {
+        if (destroyed_ || lost_) {
             return;
         }
         cairo_surface_flush(image);
@@ -149,14 +195,17 @@ class X11ChildWindow final : public PlatformWindow {
     }
 
     void dispatchEvents(WindowEventSink& sink) override {
+        if (lost_) {
+            return;
+        }
         ErrorTrap trap(display_);
         CRect exposed;
-        while (!destroyed_ && sink.acceptsEvents() && XPending(display_) > 0) {
+        while (!destroyed_ && !lost_ && sink.acceptsEvents() && XPending(display_) > 0) {
             XEvent event;
             XNextEvent(display_, &event);
             handle(event, sink, exposed);
         }
-        if (!destroyed_ && sink.acceptsEvents() && !exposed.isEmpty()) {
+        if (!destroyed_ && !lost_ && sink.acceptsEvents() && !exposed.isEmpty()) {
             sink.onExpose(exposed);
         }
     }
@@ -166,6 +215,11 @@ class X11ChildWindow final : public PlatformWindow {
     }
 
   private:
+    static void onConnectionLost(Display* display, void* window) {
+        (void)display;
+        static_cast<X11ChildWindow*>(window)->lost_ = true;
+    }
+
     void handle(XEvent& event, WindowEventSink& sink, CRect& exposed) {
         switch (event.type) {
             case Expose: {
@@ -243,6 +297,7 @@ class X11ChildWindow final : public PlatformWindow {
     PixelLayout layout_;
     GC gc_;
     bool destroyed_ = false;
+    bool lost_ = false;  // the X server went away
 };
 
 }  // namespace
@@ -255,6 +310,7 @@ std::unique_ptr<PlatformWindow> createChildWindow(void* parentWindow, CCoord wid
     if (display == nullptr) {
         return nullptr;
     }
+    addConnection(display);
     const auto parent = static_cast<Window>(reinterpret_cast<std::uintptr_t>(parentWindow));
     const int screen = DefaultScreen(display);
     const PixelLayout layout = pixelLayout(display, screen);
@@ -275,6 +331,7 @@ std::unique_ptr<PlatformWindow> createChildWindow(void* parentWindow, CCoord wid
         failed = trap.failed();
     }
     if (failed || (layout.visual->c_class != TrueColor && layout.visual->c_class != DirectColor)) {
+        removeConnection(display);
         XCloseDisplay(display);  // also frees whatever the server made of our requests
         return nullptr;
     }
