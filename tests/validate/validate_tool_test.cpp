@@ -185,7 +185,7 @@ TEST(ValidateTool, FileThatIsNoPluginFailsEveryCheckWithTheReason) {
         EXPECT_EQ(line.rfind("FAIL " + name + ": ", 0), 0u) << line;
         EXPECT_NE(line.find("not a shared library"), std::string::npos) << line;
     }
-    EXPECT_EQ(run.lines.back(), "0 passed, 8 failed");
+    EXPECT_EQ(run.lines.back(), "0 passed, " + std::to_string(kCheckNames.size()) + " failed");
     EXPECT_EQ(run.status, 1);
 }
 

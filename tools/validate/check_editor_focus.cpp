@@ -55,12 +55,18 @@ CheckOutcome checkEditorFocus(const ValidateOptions& options) {
         for (int column = 0; column < 8 && problem.empty(); ++column) {
             const int x = width * (2 * column + 1) / 16;
             const int y = height * (2 * row + 1) / 8;
+            input->focusHost();
             if (!input->press(x, y)) {
                 continue;
             }
             input->release(x, y);
             ++clicks;
             idle(2);
+            // Only a focus the editor took matters (other programs on the display may move it
+            // too); then the keys typed must still reach the host.
+            if (!input->editorHasFocus()) {
+                continue;
+            }
             const int before = input->keysReceived();
             input->typeKey();
             idle(5);
@@ -68,8 +74,9 @@ CheckOutcome checkEditorFocus(const ValidateOptions& options) {
             input->pump();
             if (input->keysReceived() == before) {
                 problem = "after a click into the editor at " + std::to_string(x) + "," +
-                          std::to_string(y) + ", a key typed does not reach the host's window" +
-                          (input->hostHasFocus() ? "" : ", which lost the keyboard focus");
+                          std::to_string(y) +
+                          ", which took the keyboard focus, a key typed does not reach the "
+                          "host's window";
             }
         }
     }

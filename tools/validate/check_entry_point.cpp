@@ -6,6 +6,7 @@
 
 #include "tools/validate/checks.h"
 #include "tools/validate/entry_point_loader.h"
+#include "tools/validate/plugin_driver.h"
 
 namespace orvanta::validate {
 namespace {
@@ -17,9 +18,12 @@ VstIntPtr versionOnly(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, flo
 }  // namespace
 
 CheckOutcome checkEntryPoint(const ValidateOptions& options) {
+    // The copy must be loaded before the file itself, which binds its calls when it loads.
     const LoadedEntries entries = loadBehindACopy(options.pluginPath);
     if (!entries.error.empty()) {
-        return fail(entries.error);
+        // The usual checks of the file give the reason, where they find one.
+        std::string error;
+        return fail(loadPlugin(options.pluginPath, error) == nullptr ? error : entries.error);
     }
     std::string notes;
     int asked = 0;

@@ -22,6 +22,10 @@ class EditorInput {
     void pump();
     // True while the host's window has the keyboard focus.
     bool hostHasFocus() const;
+    // True while a window inside the host's window (the editor's) has it.
+    bool editorHasFocus() const;
+    // Gives the host's window the keyboard focus again.
+    void focusHost();
     // Types one key ("b") as the keyboard would, the pointer away from the editor: the window
     // system delivers it where the focus is.
     void typeKey();

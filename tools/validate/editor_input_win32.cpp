@@ -139,6 +139,15 @@ bool EditorInput::hostHasFocus() const {
     return GetFocus() == native_->window;
 }
 
+bool EditorInput::editorHasFocus() const {
+    HWND focus = GetFocus();
+    return focus != nullptr && IsChild(native_->window, focus);
+}
+
+void EditorInput::focusHost() {
+    SetFocus(native_->window);
+}
+
 bool EditorInput::press(int x, int y) {
     return post(native_->window, WM_LBUTTONDOWN, MK_LBUTTON, x, y);
 }

@@ -170,6 +170,39 @@ bool EditorInput::hostHasFocus() const {
     return focus == native_->window;
 }
 
+bool EditorInput::editorHasFocus() const {
+    XSync(native_->display, False);
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(native_->display, &focus, &revert);
+    // Up from the focus window: inside the host's window, but not the host's window itself.
+    for (Window current = focus; current != 0 && current != PointerRoot;) {
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(native_->display, current, &root, &parent, &children, &count)) {
+            return false;
+        }
+        if (children != nullptr) {
+            XFree(children);
+        }
+        if (parent == native_->window) {
+            return true;
+        }
+        if (parent == root) {
+            return false;
+        }
+        current = parent;
+    }
+    return false;
+}
+
+void EditorInput::focusHost() {
+    XSetInputFocus(native_->display, native_->window, RevertToParent, CurrentTime);
+    XSync(native_->display, False);
+}
+
 bool EditorInput::press(int x, int y) {
     return sendButton(*native_, ButtonPress, Button1, 0, x, y);
 }
