@@ -77,6 +77,13 @@ void CDrawContext::drawRect(const CRect& rect) {
     cairo_stroke(cr_);
 }
 
+// How far the ink reaches from the text's origin.
+double CDrawContext::inkWidth(const char* text) {
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr_, text, &extents);
+    return extents.x_bearing + extents.width;
+}
+
 double CDrawContext::getStringWidth(const char* text) {
     cairo_text_extents_t extents;
     cairo_text_extents(cr_, text, &extents);
@@ -91,9 +98,10 @@ void CDrawContext::drawString(const char* text, const CRect& rect, CHoriTxtAlign
     cairo_rectangle(cr_, rect.left, rect.top, rect.width(), rect.height());
     cairo_clip(cr_);
 
-    // The largest size that fits; the font size is restored with the state below.
+    // The largest size whose ink fits; the font size is restored with the state below.
     double width = getStringWidth(text);
-    for (int size = fontSize_ - 1; width > rect.width() && size >= kSmallestFontSize; --size) {
+    for (int size = fontSize_ - 1; inkWidth(text) > rect.width() && size >= kSmallestFontSize;
+         --size) {
         cairo_set_font_size(cr_, size);
         width = getStringWidth(text);
     }

@@ -31,8 +31,8 @@ class CDrawContext {
     // A one-pixel line along the inside of rect.
     void drawRect(const CRect& rect);
     // One line of text, centred vertically in rect, from its left or right edge or centred.
-    // A text wider than rect is drawn at the largest smaller size that fits (not below 8
-    // pixels), and clipped to rect.
+    // A text whose ink is wider than rect is drawn at the largest smaller size at which it
+    // fits (not below 8 pixels), and clipped to rect.
     void drawString(const char* text, const CRect& rect, CHoriTxtAlign align);
     // Width in pixels of text in the current font.
     double getStringWidth(const char* text);
@@ -50,6 +50,8 @@ class CDrawContext {
 
   private:
 #if defined(_WIN32)
+    int inkWidth(const char* text, int advance);
+
     void* dc_ = nullptr;
     void* font_ = nullptr;     // HFONT
     void* oldFont_ = nullptr;  // the device context's font before ours
@@ -57,6 +59,7 @@ class CDrawContext {
     CFontDesc fontDesc_ = kNormalFontSmall;
 #else
     void useColor(CColor color);
+    double inkWidth(const char* text);
 
     cairo_t* cr_;
 #endif

@@ -108,6 +108,17 @@ void CDrawContext::drawRect(const CRect& rect) {
     DeleteObject(brush);
 }
 
+// How far the ink reaches from the text's origin: the advance less the last character's
+// trailing space (more, where it overhangs).
+int CDrawContext::inkWidth(const char* text, int advance) {
+    const auto last = static_cast<UINT>(static_cast<unsigned char>(text[lstrlenA(text) - 1]));
+    ABC abc{};
+    if (!GetCharABCWidthsA(asDc(dc_), last, last, &abc)) {
+        return advance;
+    }
+    return advance - abc.abcC;
+}
+
 double CDrawContext::getStringWidth(const char* text) {
     SIZE size{};
     if (dc_ == nullptr || text == nullptr ||
@@ -121,11 +132,12 @@ void CDrawContext::drawString(const char* text, const CRect& rect, CHoriTxtAlign
     if (text == nullptr || *text == 0 || rect.isEmpty() || dc_ == nullptr) {
         return;
     }
-    // The largest size that fits, selected only for this text.
+    // The largest size whose ink fits, selected only for this text.
     int width = static_cast<int>(getStringWidth(text));
     HFONT smaller = nullptr;
     HGDIOBJ selected = nullptr;
-    for (int size = fontSize_ - 1; width > rect.width() && size >= kSmallestFontSize; --size) {
+    for (int size = fontSize_ - 1;
+         inkWidth(text, width) > rect.width() && size >= kSmallestFontSize; --size) {
         HFONT candidate = makeFont(fontDesc_, size);
         if (candidate == nullptr) {
             break;
