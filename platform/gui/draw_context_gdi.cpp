@@ -108,15 +108,18 @@ void CDrawContext::drawRect(const CRect& rect) {
     DeleteObject(brush);
 }
 
-// How far the ink reaches from the text's origin: the advance less the last character's
-// trailing space (more, where it overhangs).
+// How far the ink reaches from the text's origin: the advance up to the last character, then
+// that character's black box.
 int CDrawContext::inkWidth(const char* text, int advance) {
     const auto last = static_cast<UINT>(static_cast<unsigned char>(text[lstrlenA(text) - 1]));
-    ABC abc{};
-    if (!GetCharABCWidthsA(asDc(dc_), last, last, &abc)) {
+    GLYPHMETRICS metrics{};
+    const MAT2 identity{{0, 1}, {0, 0}, {0, 0}, {0, 1}};
+    if (GetGlyphOutlineA(asDc(dc_), last, GGO_METRICS, &metrics, 0, nullptr, &identity) ==
+        GDI_ERROR) {
         return advance;
     }
-    return advance - abc.abcC;
+    return advance - metrics.gmCellIncX + metrics.gmptGlyphOrigin.x +
+           static_cast<int>(metrics.gmBlackBoxX);
 }
 
 double CDrawContext::getStringWidth(const char* text) {

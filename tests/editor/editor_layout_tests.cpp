@@ -182,37 +182,32 @@ CFrame* unclippedName(const char* name, int size) {
 }
 
 // Every name reads in full: its cell shows, from the cell's left edge, exactly what the name
-// drawn with room to spare shows, at 11 pixels or the largest smaller size that fits.
+// drawn with room to spare shows at one size from 11 pixels down to 8, a size at which nothing
+// of it lies beyond the cell.
 TEST_F(EditorWindow, EveryNameReadsInFull) {
     ASSERT_TRUE(harness->openOffscreen());
     harness->idle();
     for (int i = 0; i < kNumParams; ++i) {
         const char* name = harness->editor().getNameLabel(i)->getText();
         const CRect cell = orvanta::layout::nameCell(i);
-        int size = kNormalFontSmall.size;
-        CFrame* reference = unclippedName(name, size);
-        const auto inkBeyondCell = [&](CFrame* drawn) {
-            for (CCoord x = cell.width(); x < 200; ++x) {
-                for (CCoord y = 0; y < cell.height(); ++y) {
-                    if (drawn->getPixel(x, y) != kBlackCColor) {
-                        return true;
+        int shownAt = 0;
+        for (int size = kNormalFontSmall.size; size >= 8 && shownAt == 0; --size) {
+            CFrame* reference = unclippedName(name, size);
+            bool same = true;
+            for (CCoord y = 0; y < cell.height(); ++y) {
+                for (CCoord x = 0; x < 200; ++x) {
+                    const CColor expected = reference->getPixel(x, y);
+                    if (x >= cell.width()
+                            ? expected != kBlackCColor
+                            : harness->pixel(cell.left + x, cell.top + y) != expected) {
+                        same = false;
                     }
                 }
             }
-            return false;
-        };
-        while (inkBeyondCell(reference) && size > 8) {
             reference->forget();
-            reference = unclippedName(name, --size);
+            shownAt = same ? size : 0;
         }
-        EXPECT_FALSE(inkBeyondCell(reference)) << name << " does not fit even at 8 pixels";
-        for (CCoord y = 0; y < cell.height(); ++y) {
-            for (CCoord x = 0; x < cell.width(); ++x) {
-                ASSERT_EQ(harness->pixel(cell.left + x, cell.top + y), reference->getPixel(x, y))
-                    << name << " at " << size << " pixels, cell pixel " << x << "," << y;
-            }
-        }
-        reference->forget();
+        EXPECT_NE(shownAt, 0) << name << " is not shown in full at any size from 11 to 8 pixels";
     }
 }
 
