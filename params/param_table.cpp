@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cmath>
+#include <limits>
 
 #include "platform/vst/text_copy.h"
 #include "platform/vst/text_format.h"
@@ -13,6 +14,10 @@ namespace {
 constexpr int kParamTextLength = 8;
 // Changes smaller than this are repeats of the same value and stop before any work.
 constexpr double kChangeThreshold = 0.00001;
+// Marks a parameter that no change has reached yet.
+constexpr float kUntouched = std::numeric_limits<float>::quiet_NaN();
+// How far getParameter looks, in steps of one float, for a value that gives the real value back.
+constexpr int kRoundTripSteps = 4;
 
 bool isValidIndex(int index) {
     return index >= 0 && index < kNumParams;
@@ -37,10 +42,8 @@ ParamTable::ParamTable(const ParamDesc (&rows)[kNumParams]) : rows_{} {
         rows_[row.index] = row;
         rows_[row.index].realValue = row.defaultValue;
     }
-    // Start from the defaults' own normalized values, so that a host restoring a saved value
-    // that differs from the default (even a saved 0) is never taken for a repeat.
     for (int i = 0; i < kNumParams; ++i) {
-        normalizedValues_[i].store(getParameter(i), std::memory_order_relaxed);
+        state_[i].store(pack(kUntouched, rows_[i].defaultValue), std::memory_order_relaxed);
     }
 }
 
@@ -48,16 +51,31 @@ void ParamTable::setParameter(int index, float value) {
     if (!isValidIndex(index) || rows_[index].readOnly != 0) {
         return;
     }
-    // NaN or an infinity would reach the engine as a real value no formula can recover from.
+    // NaN, an infinity or a value too large for its real value would reach the engine as a
+    // value no formula recovers from, and getParameter could not answer it.
     if (!std::isfinite(value)) {
         return;
     }
-    const float difference = normalizedValues_[index].load(std::memory_order_relaxed) - value;
-    if (std::fabs(static_cast<double>(difference)) < kChangeThreshold) {
+    const float real = mapToReal(index, value);
+    if (!std::isfinite(real) || !std::isfinite(normalizedFromReal(index, real))) {
         return;
     }
-    updateRealValue(index, value);
-    normalizedValues_[index].store(value, std::memory_order_relaxed);
+    // Two threads may set the same parameter: only one of them may store its pair at a time,
+    // and each compares with the pair that is really there.
+    State current = state_[index].load(std::memory_order_acquire);
+    do {
+        const float last = normalizedOf(current);
+        const bool untouched = std::isnan(last);
+        // Before the first change the default's own position stands for the last value, but
+        // a restored value near it that gives another real value is no repeat.
+        const float difference =
+            (untouched ? normalizedFromReal(index, realOf(current)) : last) - value;
+        if (std::fabs(static_cast<double>(difference)) < kChangeThreshold &&
+            (!untouched || real == realOf(current))) {
+            return;
+        }
+    } while (!state_[index].compare_exchange_weak(
+        current, pack(value, real), std::memory_order_acq_rel, std::memory_order_acquire));
     if (listener_ != nullptr) {
         listener_->parameterChanged(index, value);
     }
@@ -67,15 +85,27 @@ float ParamTable::getParameter(int index) const {
     if (!isValidIndex(index)) {
         return 0.0f;
     }
-    const ParamDesc& row = rows_[index];
-    const double v = getRealValue(index);
-    const double min = row.minValue;
-    const double range = static_cast<double>(row.maxValue) - min;
-    if (row.kind == ParamKind::Logarithmic) {
-        const auto a = static_cast<float>((v - min) / range * 9.0 + 1.0);
-        return std::log10(a);
+    const State state = state_[index].load(std::memory_order_acquire);
+    const float real = realOf(state);
+    const float normalized = normalizedFromReal(index, real);
+    if (mapToReal(index, normalized) == real) {
+        return normalized;
     }
-    return static_cast<float>((v - min) / range);
+    // Far outside 0..1 the quotient can miss by a rounding step: a neighbour gives the value
+    // back, and failing that the value that was accepted does.
+    float below = normalized;
+    float above = normalized;
+    for (int step = 0; step < kRoundTripSteps; ++step) {
+        below = std::nextafter(below, -std::numeric_limits<float>::infinity());
+        above = std::nextafter(above, std::numeric_limits<float>::infinity());
+        for (float candidate : {below, above}) {
+            if (std::isfinite(candidate) && mapToReal(index, candidate) == real) {
+                return candidate;
+            }
+        }
+    }
+    const float accepted = normalizedOf(state);
+    return std::isfinite(accepted) ? accepted : normalized;
 }
 
 void ParamTable::getParameterName(int index, char* text) const {
@@ -121,28 +151,45 @@ void ParamTable::getParameterDisplay(int index, char* text, float sampleRate) co
 }
 
 void ParamTable::updateRealValue(int index, float value) {
+    const float real = mapToReal(index, value);
+    State current = state_[index].load(std::memory_order_relaxed);
+    while (!state_[index].compare_exchange_weak(current, pack(normalizedOf(current), real),
+                                                std::memory_order_acq_rel,
+                                                std::memory_order_relaxed)) {
+    }
+}
+
+float ParamTable::mapToReal(int index, float value) const {
     const ParamDesc& row = rows_[index];
     const double x = value;
     const double min = row.minValue;
     const double range = static_cast<double>(row.maxValue) - min;
-    float real;
     switch (row.kind) {
         case ParamKind::Integer:
-            real = std::floor(static_cast<float>(min + x * range + 0.5));
-            break;
+            return std::floor(static_cast<float>(min + x * range + 0.5));
         case ParamKind::Logarithmic: {
-            const float p = std::pow(10.0f, value);
-            real = static_cast<float>(min + (static_cast<double>(p) - 1.0) / 9.0 * range);
-            break;
+            // 10 to the power x, rounded once to single precision: the same on every C library.
+            const auto p = static_cast<float>(std::pow(10.0, x));
+            return static_cast<float>(min + (static_cast<double>(p) - 1.0) / 9.0 * range);
         }
         case ParamKind::Switch:
-            real = value < 0.5f ? 0.0f : 1.0f;
-            break;
+            return value < 0.5f ? 0.0f : 1.0f;
         default:
-            real = static_cast<float>(min + x * range);
-            break;
+            return static_cast<float>(min + x * range);
     }
-    std::atomic_ref<float>(rows_[index].realValue).store(real, std::memory_order_relaxed);
+}
+
+float ParamTable::normalizedFromReal(int index, float real) const {
+    const ParamDesc& row = rows_[index];
+    const double v = real;
+    const double min = row.minValue;
+    const double range = static_cast<double>(row.maxValue) - min;
+    if (row.kind == ParamKind::Logarithmic) {
+        const auto a = static_cast<float>((v - min) / range * 9.0 + 1.0);
+        // The base-10 logarithm rounded once to single precision, as on every C library.
+        return static_cast<float>(std::log10(static_cast<double>(a)));
+    }
+    return static_cast<float>((v - min) / range);
 }
 
 }  // namespace orvanta

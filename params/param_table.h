@@ -3,6 +3,8 @@
 #pragma once
 
 #include <atomic>
+#include <bit>
+#include <cstdint>
 
 #include "params/param_desc.h"
 #include "params/variant_params.h"
@@ -28,7 +30,11 @@ class ParamTable {
 
     void setListener(ParamChangeListener* listener) { listener_ = listener; }
 
+    // Drops NaN, infinities and values whose real value a float cannot hold, and repeats: a
+    // value within 0.00001 of the last accepted one (before the first change, of the default's
+    // position, and only when it gives the default's real value).
     void setParameter(int index, float value);
+    // Always finite; given back to setParameter of a fresh table, it restores the same real value.
     float getParameter(int index) const;
     // The text operations write at most 8 characters and a terminating zero.
     void getParameterName(int index, char* text) const;
@@ -38,19 +44,42 @@ class ParamTable {
 
     // No index check: callers pass 0..14.
     float getRealValue(int index) const {
-        // The audio thread reads while another thread may set: one whole 32-bit load.
-        return std::atomic_ref<float>(const_cast<float&>(rows_[index].realValue))
-            .load(std::memory_order_relaxed);
+        // The audio thread reads while another thread may set: one whole load.
+        return realOf(state_[index].load(std::memory_order_relaxed));
     }
     bool isReadOnly(int index) const { return rows_[index].readOnly != 0; }
+    // Maps value by the row's kind and stores it as the real value; the last accepted
+    // normalized value stays as it is.
     void updateRealValue(int index, float value);
 
+    // The row as the table was given it (its realValue field is the default's): the current
+    // real value is getRealValue's.
     const ParamDesc& row(int index) const { return rows_[index]; }
 
   private:
+    // The last accepted normalized value and the real value it gave, in one word, so that
+    // checking a change against the first and storing both is one atomic step. Until a
+    // parameter is first changed its normalized half is NaN.
+    using State = std::uint64_t;
+    static State pack(float normalized, float real) {
+        return (State{std::bit_cast<std::uint32_t>(normalized)} << 32) |
+               std::bit_cast<std::uint32_t>(real);
+    }
+    static float normalizedOf(State state) {
+        return std::bit_cast<float>(static_cast<std::uint32_t>(state >> 32));
+    }
+    static float realOf(State state) {
+        return std::bit_cast<float>(static_cast<std::uint32_t>(state));
+    }
+
+    float mapToReal(int index, float value) const;
+    float normalizedFromReal(int index, float real) const;
+
     ParamDesc rows_[kNumParams];
-    std::atomic<float> normalizedValues_[kNumParams];
+    std::atomic<State> state_[kNumParams];
     ParamChangeListener* listener_ = nullptr;
+
+    static_assert(std::atomic<State>::is_always_lock_free);
 };
 
 }  // namespace orvanta

@@ -11,8 +11,12 @@ constexpr const char* kEffectName =
 constexpr const char* kVendorName = "Talmerin";
 constexpr const char* kProductName = "Orvanta";
 constexpr VstInt32 kVendorVersion = 1;
-// "TEMP" read as a big-endian number; the same in both instruments.
-constexpr VstInt32 kUniqueId = 0x54454D50;
+// Hosts tell plug-ins apart by this number, so each instrument has its own: four characters
+// read as a big-endian number, 'OrKv' for Korvel and 'OrLd' for Lunder.
+constexpr VstInt32 kKorvelUniqueId = 0x4F724B76;
+constexpr VstInt32 kLunderUniqueId = 0x4F724C64;
+constexpr VstInt32 kUniqueId =
+    kSynthVariant == SynthVariant::Subtractive ? kKorvelUniqueId : kLunderUniqueId;
 constexpr VstInt32 kNumPrograms = 1;
 constexpr VstInt32 kNumAudioInputs = 2;
 constexpr VstInt32 kNumAudioOutputs = 2;

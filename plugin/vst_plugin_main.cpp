@@ -1,5 +1,9 @@
 // The library's one exported function, under both names hosts look for. Only the plug-in
 // module is built from this file; the static library and the tests leave it out.
+//
+// Both names reach createPlugin directly, never through the dynamic-link table: another
+// library's VSTPluginMain, loaded with global visibility before this one, would otherwise
+// answer a host that looks up only main.
 #include "platform/vst/library_export.h"
 #include "plugin/cvst_template.h"
 
@@ -13,7 +17,9 @@ ORVANTA_LIBRARY_EXPORT AEffect* vstPluginMainOldName(audioMasterCallback audioMa
 #endif
 }
 
-AEffect* VSTPluginMain(audioMasterCallback audioMaster) {
+namespace {
+
+AEffect* createPlugin(audioMasterCallback audioMaster) {
     if (audioMaster == nullptr) {
         return nullptr;
     }
@@ -25,8 +31,14 @@ AEffect* VSTPluginMain(audioMasterCallback audioMaster) {
     return effect != nullptr ? effect->getAeffect() : nullptr;
 }
 
+}  // namespace
+
+AEffect* VSTPluginMain(audioMasterCallback audioMaster) {
+    return createPlugin(audioMaster);
+}
+
 #if !defined(_WIN32)
 AEffect* vstPluginMainOldName(audioMasterCallback audioMaster) {
-    return VSTPluginMain(audioMaster);
+    return createPlugin(audioMaster);
 }
 #endif

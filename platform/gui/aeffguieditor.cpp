@@ -14,6 +14,7 @@ AEffGUIEditor::~AEffGUIEditor() {
     if (frame != nullptr) {
         CFrame* open = frame;
         frame = nullptr;
+        open->close();
         open->forget();
     }
 }
@@ -33,8 +34,11 @@ bool AEffGUIEditor::open(void* parentWindow) {
 
 void AEffGUIEditor::close() {
     if (frame != nullptr) {
+        // A host may close from inside a callback the window's input set off: the frame then
+        // lives until that input is handled, and takes no more.
         CFrame* open = frame;
         frame = nullptr;
+        open->close();
         open->forget();
     }
     AEffEditor::close();

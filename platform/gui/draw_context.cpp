@@ -4,8 +4,8 @@
 
 namespace {
 
-// Space between a cell's edge and its left- or right-aligned text: just inside the frame line.
-constexpr double kTextInset = 1.0;
+// A text wider than its rectangle is drawn smaller, down to this size, before it is clipped.
+constexpr int kSmallestFontSize = 8;
 
 }  // namespace
 
@@ -35,6 +35,7 @@ void CDrawContext::setFont(const CFontDesc& font) {
         (font.style & kItalicFace) != 0 ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
         (font.style & kBoldFace) != 0 ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr_, font.size);
+    fontSize_ = font.size;
 }
 
 void CDrawContext::setClipRect(const CRect& clip) {
@@ -76,6 +77,13 @@ void CDrawContext::drawRect(const CRect& rect) {
     cairo_stroke(cr_);
 }
 
+// How far the ink reaches from the text's origin.
+double CDrawContext::inkWidth(const char* text) {
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr_, text, &extents);
+    return extents.x_bearing + extents.width;
+}
+
 double CDrawContext::getStringWidth(const char* text) {
     cairo_text_extents_t extents;
     cairo_text_extents(cr_, text, &extents);
@@ -90,14 +98,20 @@ void CDrawContext::drawString(const char* text, const CRect& rect, CHoriTxtAlign
     cairo_rectangle(cr_, rect.left, rect.top, rect.width(), rect.height());
     cairo_clip(cr_);
 
+    // The largest size whose ink fits; the font size is restored with the state below.
+    double width = getStringWidth(text);
+    for (int size = fontSize_ - 1; inkWidth(text) > rect.width() && size >= kSmallestFontSize;
+         --size) {
+        cairo_set_font_size(cr_, size);
+        width = getStringWidth(text);
+    }
     cairo_font_extents_t font;
     cairo_font_extents(cr_, &font);
-    const double width = getStringWidth(text);
-    double x = rect.left + kTextInset;
+    double x = rect.left;
     if (align == kCenterText) {
         x = rect.left + (rect.width() - width) / 2.0;
     } else if (align == kRightText) {
-        x = rect.right - kTextInset - width;
+        x = rect.right - width;
     }
     const double baseline =
         rect.top + (rect.height() - (font.ascent + font.descent)) / 2.0 + font.ascent;

@@ -30,7 +30,9 @@ class CDrawContext {
     void fillRect(const CRect& rect);
     // A one-pixel line along the inside of rect.
     void drawRect(const CRect& rect);
-    // One line of text, centred vertically in rect, clipped to it.
+    // One line of text, centred vertically in rect, from its left or right edge or centred.
+    // A text whose ink is wider than rect is drawn at the largest smaller size at which it
+    // fits (not below 8 pixels), and clipped to rect.
     void drawString(const char* text, const CRect& rect, CHoriTxtAlign align);
     // Width in pixels of text in the current font.
     double getStringWidth(const char* text);
@@ -48,15 +50,20 @@ class CDrawContext {
 
   private:
 #if defined(_WIN32)
+    int inkWidth(const char* text, int advance);
+
     void* dc_ = nullptr;
     void* font_ = nullptr;     // HFONT
     void* oldFont_ = nullptr;  // the device context's font before ours
     int savedState_ = 0;       // SaveDC level of the clip rectangle, 0 when unclipped
+    CFontDesc fontDesc_ = kNormalFontSmall;
 #else
     void useColor(CColor color);
+    double inkWidth(const char* text);
 
     cairo_t* cr_;
 #endif
+    int fontSize_ = 0;
     CColor fillColor_ = kWhiteCColor;
     CColor frameColor_ = kBlackCColor;
     CColor fontColor_ = kWhiteCColor;

@@ -6,8 +6,16 @@
 
 namespace {
 
-// Space between a cell's edge and its left- or right-aligned text: just inside the frame line.
-constexpr int kTextInset = 1;
+// A text wider than its rectangle is drawn smaller, down to this size, before it is clipped.
+constexpr int kSmallestFontSize = 8;
+
+HFONT makeFont(const CFontDesc& font, int size) {
+    // A negative height asks for the character height in pixels, as the font describes it.
+    return CreateFontA(-size, 0, 0, 0, (font.style & kBoldFace) != 0 ? FW_BOLD : FW_NORMAL,
+                       (font.style & kItalicFace) != 0, FALSE, FALSE, DEFAULT_CHARSET,
+                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
+                       DEFAULT_PITCH | FF_SWISS, font.name);
+}
 
 COLORREF colorRef(CColor color) {
     return RGB(color.red, color.green, color.blue);
@@ -45,14 +53,12 @@ void CDrawContext::setFont(const CFontDesc& font) {
     if (dc_ == nullptr) {
         return;
     }
-    // A negative height asks for the character height in pixels, as the font describes it.
-    HFONT made = CreateFontA(
-        -font.size, 0, 0, 0, (font.style & kBoldFace) != 0 ? FW_BOLD : FW_NORMAL,
-        (font.style & kItalicFace) != 0, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-        CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH | FF_SWISS, font.name);
+    HFONT made = makeFont(font, font.size);
     if (made == nullptr) {
         return;
     }
+    fontDesc_ = font;
+    fontSize_ = font.size;
     HGDIOBJ previous = SelectObject(asDc(dc_), made);
     if (oldFont_ == nullptr) {
         oldFont_ = previous;
@@ -102,6 +108,20 @@ void CDrawContext::drawRect(const CRect& rect) {
     DeleteObject(brush);
 }
 
+// How far the ink reaches from the text's origin: the advance up to the last character, then
+// that character's black box.
+int CDrawContext::inkWidth(const char* text, int advance) {
+    const auto last = static_cast<UINT>(static_cast<unsigned char>(text[lstrlenA(text) - 1]));
+    GLYPHMETRICS metrics{};
+    const MAT2 identity{{0, 1}, {0, 0}, {0, 0}, {0, 1}};
+    if (GetGlyphOutlineA(asDc(dc_), last, GGO_METRICS, &metrics, 0, nullptr, &identity) ==
+        GDI_ERROR) {
+        return advance;
+    }
+    return advance - metrics.gmCellIncX + metrics.gmptGlyphOrigin.x +
+           static_cast<int>(metrics.gmBlackBoxX);
+}
+
 double CDrawContext::getStringWidth(const char* text) {
     SIZE size{};
     if (dc_ == nullptr || text == nullptr ||
@@ -115,18 +135,41 @@ void CDrawContext::drawString(const char* text, const CRect& rect, CHoriTxtAlign
     if (text == nullptr || *text == 0 || rect.isEmpty() || dc_ == nullptr) {
         return;
     }
+    // The largest size whose ink fits, selected only for this text.
+    int width = static_cast<int>(getStringWidth(text));
+    HFONT smaller = nullptr;
+    HGDIOBJ selected = nullptr;
+    for (int size = fontSize_ - 1;
+         inkWidth(text, width) > rect.width() && size >= kSmallestFontSize; --size) {
+        HFONT candidate = makeFont(fontDesc_, size);
+        if (candidate == nullptr) {
+            break;
+        }
+        HGDIOBJ previous = SelectObject(asDc(dc_), candidate);
+        if (selected == nullptr) {
+            selected = previous;
+        }
+        if (smaller != nullptr) {
+            DeleteObject(smaller);
+        }
+        smaller = candidate;
+        width = static_cast<int>(getStringWidth(text));
+    }
     TEXTMETRICA metrics{};
     GetTextMetricsA(asDc(dc_), &metrics);
-    const int width = static_cast<int>(getStringWidth(text));
-    int x = rect.left + kTextInset;
+    int x = rect.left;
     if (align == kCenterText) {
         x = rect.left + (rect.width() - width) / 2;
     } else if (align == kRightText) {
-        x = rect.right - kTextInset - width;
+        x = rect.right - width;
     }
     const int y = rect.top + (rect.height() - metrics.tmHeight) / 2;
     SetTextColor(asDc(dc_), colorRef(fontColor_));
     const RECT clip{rect.left, rect.top, rect.right, rect.bottom};
     ExtTextOutA(asDc(dc_), x, y, ETO_CLIPPED, &clip, text, static_cast<UINT>(lstrlenA(text)),
                 nullptr);
+    if (smaller != nullptr) {
+        SelectObject(asDc(dc_), selected);
+        DeleteObject(smaller);
+    }
 }

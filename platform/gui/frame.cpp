@@ -4,6 +4,23 @@
 
 #include "platform/gui/draw_context.h"
 
+namespace {
+
+// Keeps a view (the frame, or a control handling input) alive until the call that holds it
+// returns, even if what the call sets off closes the window meanwhile.
+class Hold {
+  public:
+    explicit Hold(CView* view) : view_(view) { view_->remember(); }
+    ~Hold() { view_->forget(); }
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+
+  private:
+    CView* view_;
+};
+
+}  // namespace
+
 CFrame::CFrame(const CRect& size, void* parentWindow, orvanta::gui::FrameEditor* editor,
                FrameSurface surface)
     : CView(size), editor_(editor) {
@@ -72,20 +89,27 @@ CView* CFrame::getView(int index) const {
     return views_[static_cast<std::size_t>(index)];
 }
 
+void CFrame::close() {
+    closed_ = true;
+}
+
 void CFrame::idle() {
-    if (!valid_ || inIdle_) {
+    if (!valid_ || inIdle_ || closed_) {
         return;
     }
+    const Hold hold(this);
     inIdle_ = true;
     if (window_ != nullptr) {
         window_->dispatchEvents(*this);
     }
-    redrawDirtyViews();
+    if (!closed_) {
+        redrawDirtyViews();
+    }
     inIdle_ = false;
 }
 
 void CFrame::redrawDirtyViews() {
-    if (!valid_) {
+    if (!valid_ || closed_) {
         return;
     }
     if (drawn_ && std::none_of(views_.begin(), views_.end(),
@@ -133,6 +157,9 @@ void CFrame::show(const CRect& area) {
 }
 
 void CFrame::onExpose(const CRect& area) {
+    if (closed_) {
+        return;
+    }
     if (!drawn_) {
         redrawDirtyViews();  // shows everything
         return;
@@ -153,7 +180,7 @@ void CFrame::endEdit(long index) {
 }
 
 void CFrame::doIdleStuff() {
-    if (editor_ != nullptr) {
+    if (editor_ != nullptr && !closed_) {
         editor_->doIdleStuff();
     }
 }
@@ -168,7 +195,12 @@ CView* CFrame::viewAt(CPoint where) const {
     return nullptr;
 }
 
+// Each handler holds the frame and the view it hands the event to: the host may close the
+// window from a callback the view's reaction makes.
 bool CFrame::onMouseDown(CPoint where, CButtonState buttons) {
+    if (closed_) {
+        return false;
+    }
     if (mouseView_ != nullptr) {
         return true;  // a press of another button during a drag belongs to the drag
     }
@@ -176,40 +208,61 @@ bool CFrame::onMouseDown(CPoint where, CButtonState buttons) {
     if (view == nullptr) {
         return false;
     }
-    view->remember();  // the view may be removed while it handles the press
+    const Hold holdFrame(this);
+    const Hold holdView(view);  // the view may be removed while it handles the press
     const bool taken = view->onMouseDown(where, buttons);
-    if (taken && std::find(views_.begin(), views_.end(), view) != views_.end()) {
+    if (taken && !closed_ && std::find(views_.begin(), views_.end(), view) != views_.end()) {
         mouseView_ = view;
     }
-    view->forget();
     return true;
 }
 
 void CFrame::onMouseMoved(CPoint where, CButtonState buttons) {
-    if (mouseView_ != nullptr) {
-        mouseView_->onMouseMoved(where, buttons);
+    if (closed_ || mouseView_ == nullptr) {
+        return;
     }
+    const Hold holdFrame(this);
+    const Hold holdView(mouseView_);
+    mouseView_->onMouseMoved(where, buttons);
 }
 
 void CFrame::onMouseUp(CPoint where, CButtonState buttons) {
     CView* view = mouseView_;
     mouseView_ = nullptr;
-    if (view != nullptr) {
-        view->onMouseUp(where, buttons);
+    if (closed_ || view == nullptr) {
+        return;
     }
+    const Hold holdFrame(this);
+    const Hold holdView(view);
+    view->onMouseUp(where, buttons);
 }
 
 bool CFrame::onWheel(CPoint where, float distance, CButtonState buttons) {
-    CView* view = viewAt(where);
-    return view != nullptr && view->onWheel(where, distance, buttons);
+    CView* view = closed_ ? nullptr : viewAt(where);
+    if (view == nullptr) {
+        return false;
+    }
+    const Hold holdFrame(this);
+    const Hold holdView(view);
+    return view->onWheel(where, distance, buttons);
 }
 
 bool CFrame::onKeyDown(const VstKeyCode& key) {
-    return focusView_ != nullptr && focusView_->getMouseEnabled() && focusView_->onKeyDown(key);
+    if (closed_ || focusView_ == nullptr || !focusView_->getMouseEnabled()) {
+        return false;
+    }
+    const Hold holdFrame(this);
+    const Hold holdView(focusView_);
+    return focusView_->onKeyDown(key);
 }
 
 bool CFrame::onKeyUp(const VstKeyCode& key) {
-    return focusView_ != nullptr && focusView_->getMouseEnabled() && focusView_->onKeyUp(key);
+    if (closed_ || focusView_ == nullptr || !focusView_->getMouseEnabled()) {
+        return false;
+    }
+    const Hold holdFrame(this);
+    const Hold holdView(focusView_);
+    return focusView_->onKeyUp(key);
 }
 
 CColor CFrame::getPixel(CCoord x, CCoord y) const {

@@ -36,6 +36,11 @@ class CFrame : public CView, private orvanta::gui::WindowEventSink {
     int getNbViews() const { return static_cast<int>(views_.size()); }
     CView* getView(int index) const;
 
+    // The editor closes the window: from now on the frame takes no input and draws nothing.
+    // It lives on while an event it is handling holds it, and goes with its last reference.
+    void close();
+    bool isClosed() const { return closed_; }
+
     // Handles pending window input, then redraws what changed.
     void idle();
     // Draws every dirty view (everything on the first call) and shows the result.
@@ -64,6 +69,9 @@ class CFrame : public CView, private orvanta::gui::WindowEventSink {
     void* getNativeWindow() const;
 
   private:
+    void retain() override { remember(); }
+    void release() override { forget(); }
+    bool acceptsEvents() const override { return !closed_; }
     void onExpose(const CRect& area) override;
     CView* viewAt(CPoint where) const;
     void show(const CRect& area);
@@ -79,4 +87,5 @@ class CFrame : public CView, private orvanta::gui::WindowEventSink {
     bool valid_ = false;
     bool drawn_ = false;
     bool inIdle_ = false;
+    bool closed_ = false;
 };

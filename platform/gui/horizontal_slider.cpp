@@ -61,15 +61,18 @@ float CHorizontalSlider::pointerValue(CCoord x) const {
 void CHorizontalSlider::dragTo(CCoord x, CButtonState buttons) {
     const float before = value_;
     const float pointer = pointerValue(x);
-    if ((buttons & kShift) != 0) {
-        if (!fineDrag_) {
-            fineDrag_ = true;
-            fineStartValue_ = value_;
-            fineStartPointer_ = pointer;
-        }
-        setValue(fineStartValue_ + (pointer - fineStartPointer_) / zoomFactor_);
+    const bool fine = (buttons & kShift) != 0;
+    if (fine != fineDrag_) {
+        // Pressing or releasing Shift re-anchors the drag: the value goes on from where it
+        // stands instead of jumping to the pointer.
+        fineDrag_ = fine;
+        anchored_ = true;
+        anchorValue_ = value_;
+        anchorPointer_ = pointer;
+    }
+    if (anchored_) {
+        setValue(anchorValue_ + (pointer - anchorPointer_) / (fine ? zoomFactor_ : 1.0f));
     } else {
-        fineDrag_ = false;
         setValue(pointer);
     }
     reportChange(before);
@@ -94,6 +97,7 @@ bool CHorizontalSlider::onMouseDown(CPoint where, CButtonState buttons) {
     beginEdit();
     dragging_ = true;
     fineDrag_ = false;
+    anchored_ = false;
     dragTo(where.x, buttons);
     return true;
 }

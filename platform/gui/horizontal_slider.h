@@ -2,7 +2,8 @@
 // transparent). The handle's left edge travels from the minimum to the maximum position.
 //
 // Input: a left-button press starts a drag in which the handle's centre follows the pointer
-// (Shift: a tenth of the movement); Ctrl with the left button jumps to the default value; a
+// (Shift: a tenth of the movement, and a change of Shift lets the value go on from where it
+// stands); Ctrl with the left button jumps to the default value; a
 // wheel notch adds the wheel increment (a tenth of it with Shift); the arrow keys step the
 // focused slider the same way. Each gesture is bracketed by beginEdit and endEdit.
 #pragma once
@@ -58,6 +59,9 @@ class CHorizontalSlider : public CControl {
 
     bool dragging_ = false;
     bool fineDrag_ = false;
-    float fineStartValue_ = 0.0f;
-    float fineStartPointer_ = 0.0f;
+    // Until Shift first changes during a drag the handle's centre follows the pointer; from
+    // then on the value moves from where it stood at the last change.
+    bool anchored_ = false;
+    float anchorValue_ = 0.0f;
+    float anchorPointer_ = 0.0f;
 };

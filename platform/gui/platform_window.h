@@ -11,6 +11,14 @@ namespace orvanta::gui {
 
 class WindowEventSink {
   public:
+    // The sink may be closed by what an event sets off (a host that closes the editor from a
+    // callback): a window keeps it alive from before it hands over an event until that event
+    // is done, and hands over nothing more once it no longer accepts events.
+    virtual void retain() = 0;
+    // May destroy the sink, and the window with it.
+    virtual void release() = 0;
+    virtual bool acceptsEvents() const = 0;
+
     virtual void onExpose(const CRect& area) = 0;
     virtual bool onMouseDown(CPoint where, CButtonState buttons) = 0;
     virtual void onMouseMoved(CPoint where, CButtonState buttons) = 0;
@@ -29,7 +37,8 @@ class PlatformWindow {
 
     // Copies the given area of image (the frame's image, the window's size) to the screen.
     virtual void present(NativeImage image, const CRect& area) = 0;
-    // Hands every pending window event to sink; returns when none is left.
+    // Hands every pending window event to sink; returns when none is left or sink no longer
+    // accepts events. The caller keeps sink alive meanwhile.
     virtual void dispatchEvents(WindowEventSink& sink) = 0;
     // The window system's handle of the window (an X11 Window id, an HWND).
     virtual void* nativeHandle() const = 0;

@@ -1,15 +1,12 @@
 // Windows: the frame's window is a child of the host's HWND. The host's message loop delivers
-// its messages; input is passed to the frame's event sink as the X11 window does on Linux, and
-// the image is copied to the window with BitBlt.
+// its messages; mouse input is passed to the frame's event sink as the X11 window does on Linux,
+// keys go on to the host's window, and the image is copied to the window with BitBlt.
 #include <windows.h>
 #include <windowsx.h>
-
-#include <cctype>
 
 #include "platform/gui/gdi_image.h"
 #include "platform/gui/platform_window.h"
 #include "platform/vst/module_handle.h"
-#include "platform/vst/vst_abi.h"
 
 namespace orvanta::gui {
 namespace {
@@ -47,64 +44,6 @@ CButtonState heldButtons(WPARAM state) {
         buttons |= kRButton;
     }
     return buttons;
-}
-
-VstInt32 virtualKey(WPARAM key) {
-    switch (key) {
-        case VK_BACK:
-            return VKEY_BACK;
-        case VK_TAB:
-            return VKEY_TAB;
-        case VK_RETURN:
-            return VKEY_RETURN;
-        case VK_ESCAPE:
-            return VKEY_ESCAPE;
-        case VK_SPACE:
-            return VKEY_SPACE;
-        case VK_END:
-            return VKEY_END;
-        case VK_HOME:
-            return VKEY_HOME;
-        case VK_LEFT:
-            return VKEY_LEFT;
-        case VK_UP:
-            return VKEY_UP;
-        case VK_RIGHT:
-            return VKEY_RIGHT;
-        case VK_DOWN:
-            return VKEY_DOWN;
-        case VK_PRIOR:
-            return VKEY_PAGEUP;
-        case VK_NEXT:
-            return VKEY_PAGEDOWN;
-        case VK_SHIFT:
-            return VKEY_SHIFT;
-        case VK_CONTROL:
-            return VKEY_CONTROL;
-        case VK_MENU:
-            return VKEY_ALT;
-        default:
-            return 0;
-    }
-}
-
-VstKeyCode keyCode(WPARAM key) {
-    VstKeyCode code;
-    code.virt = virtualKey(key);
-    if (code.virt == 0) {
-        const UINT character = MapVirtualKeyA(static_cast<UINT>(key), MAPVK_VK_TO_CHAR) & 0xffff;
-        code.character = static_cast<VstInt32>(character < 128 ? std::tolower(character) : 0);
-    }
-    if (GetKeyState(VK_SHIFT) < 0) {
-        code.modifier |= MODIFIER_SHIFT;
-    }
-    if (GetKeyState(VK_CONTROL) < 0) {
-        code.modifier |= MODIFIER_CONTROL;
-    }
-    if (GetKeyState(VK_MENU) < 0) {
-        code.modifier |= MODIFIER_ALTERNATE;
-    }
-    return code;
 }
 
 class Win32ChildWindow final : public PlatformWindow {
@@ -150,7 +89,8 @@ class Win32ChildWindow final : public PlatformWindow {
         sink_ = &sink;
         // Messages the host's loop has not reached yet; the host may idle us from its own loop.
         MSG message;
-        while (hwnd_ != nullptr && PeekMessageA(&message, hwnd_, 0, 0, PM_REMOVE)) {
+        while (hwnd_ != nullptr && sink.acceptsEvents() &&
+               PeekMessageA(&message, hwnd_, 0, 0, PM_REMOVE)) {
             TranslateMessage(&message);
             DispatchMessageA(&message);
         }
@@ -182,11 +122,24 @@ class Win32ChildWindow final : public PlatformWindow {
                               reinterpret_cast<LONG_PTR>(create->lpCreateParams));
         }
         auto* window = reinterpret_cast<Win32ChildWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-        LRESULT result = 0;
-        if (window != nullptr && window->handle(message, wParam, lParam, result)) {
-            return result;
+        if (window == nullptr) {
+            return DefWindowProcA(hwnd, message, wParam, lParam);
         }
-        return DefWindowProcA(hwnd, message, wParam, lParam);
+        // What the message sets off may close the editor: the frame, and this window with it,
+        // live until the message is handled, and nothing of them is touched after.
+        WindowEventSink* sink = window->sink_;
+        if (sink != nullptr) {
+            sink->retain();
+        }
+        LRESULT result = 0;
+        const bool accepts = sink == nullptr || sink->acceptsEvents();
+        if (!accepts || !window->handle(message, wParam, lParam, result)) {
+            result = DefWindowProcA(hwnd, message, wParam, lParam);
+        }
+        if (sink != nullptr) {
+            sink->release();
+        }
+        return result;
     }
 
     // True when the message was handled, with its answer in result (0 unless set).
@@ -214,8 +167,7 @@ class Win32ChildWindow final : public PlatformWindow {
             case WM_LBUTTONDBLCLK:
             case WM_MBUTTONDOWN:
             case WM_RBUTTONDOWN: {
-                // Clicking the window gives it the keyboard; the drag keeps the mouse.
-                SetFocus(hwnd_);
+                // The drag keeps the mouse; the keyboard stays the host's.
                 SetCapture(hwnd_);
                 const CButtonState button = message == WM_MBUTTONDOWN   ? kMButton
                                             : message == WM_RBUTTONDOWN ? kRButton
@@ -255,13 +207,19 @@ class Win32ChildWindow final : public PlatformWindow {
                 return true;
             }
             case WM_KEYDOWN:
-                return sink_ != nullptr && sink_->onKeyDown(keyCode(wParam));
             case WM_KEYUP:
-                return sink_ != nullptr && sink_->onKeyUp(keyCode(wParam));
-            case WM_GETDLGCODE:
-                // Hosts that run the editor inside a dialog still pass it the arrow keys.
-                result = DLGC_WANTARROWS | DLGC_WANTCHARS;
-                return true;
+            case WM_CHAR:
+            case WM_SYSKEYDOWN:
+            case WM_SYSKEYUP:
+            case WM_SYSCHAR:
+                // Keys belong to the host, which forwards those it wants us to have through
+                // effEditKeyDown and effEditKeyUp; one that reaches this window goes on to the
+                // host's window.
+                if (HWND parent = GetParent(hwnd_); parent != nullptr) {
+                    result = SendMessageA(parent, message, wParam, lParam);
+                    return true;
+                }
+                return false;
             case WM_DESTROY:
                 hwnd_ = nullptr;
                 return false;

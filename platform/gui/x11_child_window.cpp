@@ -2,21 +2,26 @@
 // whose events are read when the frame idles.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/keysym.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
+#include <mutex>
+#include <vector>
 
 #include "platform/gui/platform_window.h"
 #include "platform/gui/x11_error_trap.h"
-#include "platform/vst/vst_abi.h"
 
 namespace orvanta::gui {
 namespace {
 
-constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                            KeyPressMask | KeyReleaseMask | StructureNotifyMask;
+// No key events: the keyboard stays the host's (space for its transport and the like), and a
+// key event that reaches our window anyway goes on to the host's window, which X does for
+// events a window does not select. The host forwards the keys it wants us to have through
+// effEditKeyDown and effEditKeyUp.
+constexpr long kEventMask =
+    ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | StructureNotifyMask;
 
 CButtonState modifierButtons(unsigned int state) {
     CButtonState buttons = 0;
@@ -59,73 +64,6 @@ CButtonState pressedButton(unsigned int button) {
     }
 }
 
-VstInt32 virtualKey(KeySym sym) {
-    switch (sym) {
-        case XK_BackSpace:
-            return VKEY_BACK;
-        case XK_Tab:
-            return VKEY_TAB;
-        case XK_Return:
-            return VKEY_RETURN;
-        case XK_Escape:
-            return VKEY_ESCAPE;
-        case XK_space:
-            return VKEY_SPACE;
-        case XK_End:
-            return VKEY_END;
-        case XK_Home:
-            return VKEY_HOME;
-        case XK_Left:
-        case XK_KP_Left:
-            return VKEY_LEFT;
-        case XK_Up:
-        case XK_KP_Up:
-            return VKEY_UP;
-        case XK_Right:
-        case XK_KP_Right:
-            return VKEY_RIGHT;
-        case XK_Down:
-        case XK_KP_Down:
-            return VKEY_DOWN;
-        case XK_Page_Up:
-            return VKEY_PAGEUP;
-        case XK_Page_Down:
-            return VKEY_PAGEDOWN;
-        case XK_Shift_L:
-        case XK_Shift_R:
-            return VKEY_SHIFT;
-        case XK_Control_L:
-        case XK_Control_R:
-            return VKEY_CONTROL;
-        case XK_Alt_L:
-        case XK_Alt_R:
-            return VKEY_ALT;
-        default:
-            return 0;
-    }
-}
-
-VstKeyCode keyCode(XKeyEvent& event) {
-    char text[8] = {};
-    KeySym sym = NoSymbol;
-    const int length = XLookupString(&event, text, sizeof(text) - 1, &sym, nullptr);
-    VstKeyCode key;
-    key.virt = virtualKey(sym);
-    if (key.virt == 0 && length == 1) {
-        key.character = static_cast<unsigned char>(text[0]);
-    }
-    if ((event.state & ShiftMask) != 0) {
-        key.modifier |= MODIFIER_SHIFT;
-    }
-    if ((event.state & ControlMask) != 0) {
-        key.modifier |= MODIFIER_CONTROL;
-    }
-    if ((event.state & Mod1Mask) != 0) {
-        key.modifier |= MODIFIER_ALTERNATE;
-    }
-    return key;
-}
-
 // How the window's visual stores a pixel, and whether our images already look like that.
 struct PixelLayout {
     Visual* visual = nullptr;
@@ -164,14 +102,56 @@ unsigned long channelBits(std::uint32_t value, unsigned long mask) {
     return ((value * top + 127) / 255) << shift;
 }
 
+// When the X server goes away, Xlib calls the process's I/O error handler and then the
+// connection's exit handler, both of which end the process by default: the host would die in
+// our idle. For our own connections neither ends anything; the window then makes no more X
+// calls. Other connections keep the handler that was there before.
+std::mutex connectionsMutex;
+std::vector<Display*> ourConnections;
+XIOErrorHandler previousIoHandler = nullptr;
+
+int onIoError(Display* display) {
+    XIOErrorHandler previous = nullptr;
+    {
+        const std::lock_guard lock(connectionsMutex);
+        if (std::find(ourConnections.begin(), ourConnections.end(), display) !=
+            ourConnections.end()) {
+            return 0;
+        }
+        previous = previousIoHandler;
+    }
+    return previous != nullptr ? previous(display) : 0;
+}
+
+void addConnection(Display* display) {
+    const std::lock_guard lock(connectionsMutex);
+    ourConnections.push_back(display);
+    XIOErrorHandler installed = XSetIOErrorHandler(onIoError);
+    if (installed != onIoError) {
+        previousIoHandler = installed;
+    }
+}
+
+void removeConnection(Display* display) {
+    const std::lock_guard lock(connectionsMutex);
+    std::erase(ourConnections, display);
+}
+
 class X11ChildWindow final : public PlatformWindow {
   public:
     X11ChildWindow(Display* display, Window window, const PixelLayout& layout)
         : display_(display), window_(window), layout_(layout) {
         gc_ = XCreateGC(display_, window_, 0, nullptr);
+        XSetIOErrorExitHandler(display_, &X11ChildWindow::onConnectionLost, this);
     }
 
     ~X11ChildWindow() override {
+        if (lost_) {
+            // The server is gone: nothing is left to free on it, and the connection's memory
+            // stays allocated rather than go through calls on a dead connection.
+            removeConnection(display_);
+            return;
+        }
         {
             ErrorTrap trap(display_);
             XFreeGC(display_, gc_);
@@ -179,11 +159,12 @@ class X11ChildWindow final : public PlatformWindow {
                 XDestroyWindow(display_, window_);
             }
         }
+        removeConnection(display_);
         XCloseDisplay(display_);
     }
 
     void present(NativeImage image, const CRect& area) override {
-        if (destroyed_) {
+        if (destroyed_ || lost_) {
             return;
         }
         cairo_surface_flush(image);
@@ -214,14 +195,17 @@ class X11ChildWindow final : public PlatformWindow {
     }
 
     void dispatchEvents(WindowEventSink& sink) override {
+        if (lost_) {
+            return;
+        }
         ErrorTrap trap(display_);
         CRect exposed;
-        while (!destroyed_ && XPending(display_) > 0) {
+        while (!destroyed_ && !lost_ && sink.acceptsEvents() && XPending(display_) > 0) {
             XEvent event;
             XNextEvent(display_, &event);
             handle(event, sink, exposed);
         }
-        if (!destroyed_ && !exposed.isEmpty()) {
+        if (!destroyed_ && !lost_ && sink.acceptsEvents() && !exposed.isEmpty()) {
             sink.onExpose(exposed);
         }
     }
@@ -231,6 +215,11 @@ class X11ChildWindow final : public PlatformWindow {
     }
 
   private:
+    static void onConnectionLost(Display* display, void* window) {
+        (void)display;
+        static_cast<X11ChildWindow*>(window)->lost_ = true;
+    }
+
     void handle(XEvent& event, WindowEventSink& sink, CRect& exposed) {
         switch (event.type) {
             case Expose: {
@@ -245,8 +234,6 @@ class X11ChildWindow final : public PlatformWindow {
                 if (e.button == Button4 || e.button == Button5) {
                     sink.onWheel(where, e.button == Button4 ? 1.0f : -1.0f, modifiers);
                 } else if (const CButtonState button = pressedButton(e.button); button != 0) {
-                    // Clicking the window gives it the keyboard, as users expect of a window.
-                    XSetInputFocus(display_, window_, RevertToParent, e.time);
                     sink.onMouseDown(where, button | modifiers);
                 }
                 break;
@@ -263,12 +250,6 @@ class X11ChildWindow final : public PlatformWindow {
                 sink.onMouseMoved(CPoint(e.x, e.y), heldButtons(e.state));
                 break;
             }
-            case KeyPress:
-                sink.onKeyDown(keyCode(event.xkey));
-                break;
-            case KeyRelease:
-                sink.onKeyUp(keyCode(event.xkey));
-                break;
             case DestroyNotify:
                 // The host destroyed its window, and ours with it.
                 if (event.xdestroywindow.window == window_) {
@@ -316,6 +297,7 @@ class X11ChildWindow final : public PlatformWindow {
     PixelLayout layout_;
     GC gc_;
     bool destroyed_ = false;
+    bool lost_ = false;  // the X server went away
 };
 
 }  // namespace
@@ -328,6 +310,7 @@ std::unique_ptr<PlatformWindow> createChildWindow(void* parentWindow, CCoord wid
     if (display == nullptr) {
         return nullptr;
     }
+    addConnection(display);
     const auto parent = static_cast<Window>(reinterpret_cast<std::uintptr_t>(parentWindow));
     const int screen = DefaultScreen(display);
     const PixelLayout layout = pixelLayout(display, screen);
@@ -348,6 +331,7 @@ std::unique_ptr<PlatformWindow> createChildWindow(void* parentWindow, CCoord wid
         failed = trap.failed();
     }
     if (failed || (layout.visual->c_class != TrueColor && layout.visual->c_class != DirectColor)) {
+        removeConnection(display);
         XCloseDisplay(display);  // also frees whatever the server made of our requests
         return nullptr;
     }

@@ -22,7 +22,10 @@ int handleError(Display* display, XErrorEvent* event) {
 }  // namespace
 
 ErrorTrap::ErrorTrap(Display* display)
-    : display_(display), outerDisplay_(trappedDisplay), outerError_(trappedError) {
+    : display_(display),
+      firstRequest_(NextRequest(display)),
+      outerDisplay_(trappedDisplay),
+      outerError_(trappedError) {
     trappedDisplay = display_;
     trappedError = 0;
     previous_ = XSetErrorHandler(handleError);
@@ -32,7 +35,11 @@ ErrorTrap::ErrorTrap(Display* display)
 }
 
 ErrorTrap::~ErrorTrap() {
-    XSync(display_, False);
+    // Only requests made inside the trap can fail inside it: with none there is nothing to wait
+    // for, and no round trip to the server (which would block the host over a remote display).
+    if (NextRequest(display_) != firstRequest_) {
+        XSync(display_, False);
+    }
     XSetErrorHandler(previous_);
     const int caught = trappedError;
     trappedDisplay = outerDisplay_;

@@ -11,6 +11,7 @@ namespace orvanta::gui {
 class ErrorTrap {
   public:
     explicit ErrorTrap(Display* display);
+    // Waits for the server only when requests were made inside the trap.
     ~ErrorTrap();
 
     ErrorTrap(const ErrorTrap&) = delete;
@@ -21,6 +22,7 @@ class ErrorTrap {
 
   private:
     Display* display_;
+    unsigned long firstRequest_;  // the number the first request inside the trap gets
     Display* outerDisplay_;
     int outerError_;
     XErrorHandler previous_;

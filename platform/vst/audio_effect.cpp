@@ -62,6 +62,15 @@ bool usesPointer(VstInt32 opcode) {
     }
 }
 
+// The modifier bits of the editor key opcodes come as a float; NaN, infinities and values no
+// int holds count as no modifier instead of reaching an undefined conversion.
+VstInt32 modifiersOf(float opt) {
+    if (!(opt > -2147483648.0f && opt < 2147483648.0f)) {
+        return 0;
+    }
+    return static_cast<VstInt32>(opt);
+}
+
 }  // namespace
 
 AudioEffect::AudioEffect(audioMasterCallback audioMaster, VstInt32 numPrograms, VstInt32 numParams)
@@ -303,13 +312,13 @@ VstIntPtr AudioEffectX::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr va
         case effGetVstVersion:
             return getVstVersion();
         case effEditKeyDown:
-            return editor != nullptr ? editor->onKeyDown(index, static_cast<VstInt32>(value),
-                                                         static_cast<VstInt32>(opt))
-                                     : 0;
+            return editor != nullptr
+                       ? editor->onKeyDown(index, static_cast<VstInt32>(value), modifiersOf(opt))
+                       : 0;
         case effEditKeyUp:
-            return editor != nullptr ? editor->onKeyUp(index, static_cast<VstInt32>(value),
-                                                       static_cast<VstInt32>(opt))
-                                     : 0;
+            return editor != nullptr
+                       ? editor->onKeyUp(index, static_cast<VstInt32>(value), modifiersOf(opt))
+                       : 0;
         case effStartProcess:
             return startProcess();
         case effStopProcess:

@@ -69,7 +69,9 @@ void dB2string(float value, char* text, int maxLen) {
         copyText(text, "-oo", maxLen);
         return;
     }
-    const float decibels = 20.0f * std::log10(value);
+    // The logarithm rounded once to single precision: C libraries' own single-precision
+    // log10 differ in the last place, and so would the text.
+    const float decibels = 20.0f * static_cast<float>(std::log10(static_cast<double>(value)));
     float2string(decibels, text, maxLen);
 }
 

@@ -7,6 +7,10 @@
 #include <iostream>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
 
 #include "editor/editor_bitmaps.h"
 #include "editor/editor_layout.h"
@@ -93,7 +97,10 @@ TEST_F(EditorInput, DragWheelCtrlClickAndKeysReachTheHostAndThePlugin) {
     xdotool(moveTo(over(kDecay, 80)) + " click 4");
     // Ctrl-click on Vol, then one arrow key for it.
     xdotool(moveTo(over(kVol, 20)) + " keydown ctrl click 1 keyup ctrl");
-    xdotool("key Left");
+    // Keys reach the editor as the host forwards them.
+    EXPECT_EQ(instance->dispatch(effEditKeyDown, 0, VKEY_LEFT), 1);
+    EXPECT_EQ(instance->dispatch(effEditKeyUp, 0, VKEY_LEFT), 1);
+    idle();
 
     expectEditCalls(editCallsOf(*instance), {
                                                 {audioMasterBeginEdit, kAttack, 0},
@@ -146,6 +153,38 @@ TEST_F(EditorInput, DragWheelCtrlClickAndKeysReachTheHostAndThePlugin) {
         }
     }
     cairo_surface_destroy(shot);
+}
+
+// The keyboard stays the host's: after a click on a slider the host's window still has the
+// focus and gets the keys typed, the pointer still over the editor; arrows the host forwards
+// move the slider that was clicked.
+TEST_F(EditorInput, HostKeepsTheKeyboardAfterAClick) {
+    Display* display = host.display();
+    XSelectInput(display, host.window(), StructureNotifyMask | KeyPressMask);
+    XSetInputFocus(display, host.window(), RevertToParent, CurrentTime);
+    XSync(display, False);
+    xdotool(moveTo(over(kDecay, 100)) + " click 1");
+    const float clicked = instance->getParameter(kDecay);
+    xdotool("key b space");
+
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    EXPECT_EQ(focus, host.window()) << "the editor took the keyboard";
+    std::vector<KeySym> keys;
+    XSync(display, False);
+    while (XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == KeyPress) {
+            keys.push_back(XLookupKeysym(&event.xkey, 0));
+        }
+    }
+    EXPECT_EQ(keys, (std::vector<KeySym>{XK_b, XK_space}));
+
+    EXPECT_EQ(instance->dispatch(effEditKeyDown, 0, VKEY_RIGHT), 1);
+    EXPECT_EQ(instance->dispatch(effEditKeyUp, 0, VKEY_RIGHT), 1);
+    EXPECT_NEAR(instance->getParameter(kDecay), clicked + 0.1f, 1e-6f);
 }
 
 }  // namespace

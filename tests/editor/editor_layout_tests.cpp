@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "editor/editor_bitmaps.h"
+#include "editor/editor_layout.h"
 #include "params/synth_variant.h"
 #include "tests/editor/bitmap_availability.h"
 #include "tests/editor/editor_harness.h"
@@ -162,6 +163,51 @@ TEST_F(EditorWindow, CellTextsRightAfterConstruction) {
         EXPECT_EQ(editor.getValueLabel(c.index)->getHoriAlign(), kRightText);
         EXPECT_EQ(editor.getNameLabel(c.index)->getHoriAlign(), kLeftText);
         EXPECT_EQ(editor.getValueDisplay(c.index)->getHoriAlign(), kCenterText);
+    }
+}
+
+// The name as a label of the same font, size and colour draws it with nothing to clip it.
+CFrame* unclippedName(const char* name, int size) {
+    auto* frame = new CFrame(CRect(0, 0, 200, orvanta::layout::kRowHeight), nullptr, nullptr,
+                             FrameSurface::Offscreen);
+    auto* label = new CTextLabel(CRect(0, 0, 200, orvanta::layout::kRowHeight), name);
+    label->setHoriAlign(kLeftText);
+    label->setFont(CFontDesc{kNormalFontSmall.name, size, kNormalFontSmall.style});
+    label->setFontColor(kYellowCColor);
+    label->setBackColor(kBlackCColor);
+    label->setFrameColor(kBlackCColor);
+    frame->addView(label);
+    frame->idle();
+    return frame;
+}
+
+// Every name reads in full: its cell shows, from the cell's left edge, exactly what the name
+// drawn with room to spare shows at one size from 11 pixels down to 8, a size at which nothing
+// of it lies beyond the cell.
+TEST_F(EditorWindow, EveryNameReadsInFull) {
+    ASSERT_TRUE(harness->openOffscreen());
+    harness->idle();
+    for (int i = 0; i < kNumParams; ++i) {
+        const char* name = harness->editor().getNameLabel(i)->getText();
+        const CRect cell = orvanta::layout::nameCell(i);
+        int shownAt = 0;
+        for (int size = kNormalFontSmall.size; size >= 8 && shownAt == 0; --size) {
+            CFrame* reference = unclippedName(name, size);
+            bool same = true;
+            for (CCoord y = 0; y < cell.height(); ++y) {
+                for (CCoord x = 0; x < 200; ++x) {
+                    const CColor expected = reference->getPixel(x, y);
+                    if (x >= cell.width()
+                            ? expected != kBlackCColor
+                            : harness->pixel(cell.left + x, cell.top + y) != expected) {
+                        same = false;
+                    }
+                }
+            }
+            reference->forget();
+            shownAt = same ? size : 0;
+        }
+        EXPECT_NE(shownAt, 0) << name << " is not shown in full at any size from 11 to 8 pixels";
     }
 }
 

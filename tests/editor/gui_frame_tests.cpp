@@ -154,9 +154,14 @@ TEST_P(TextCell, FillsFramesAndDrawsTextInItsColourAndAlignment) {
         ASSERT_EQ(frame->getPixel(x, cell.top), c.frameColor) << x;
         ASSERT_EQ(frame->getPixel(x, cell.bottom - 1), c.frameColor) << x;
     }
+    // Left- and right-aligned text starts at the cell's edge, over the frame line on that side.
     for (CCoord y = cell.top; y < cell.bottom; ++y) {
-        ASSERT_EQ(frame->getPixel(cell.left, y), c.frameColor) << y;
-        ASSERT_EQ(frame->getPixel(cell.right - 1, y), c.frameColor) << y;
+        if (c.align != kLeftText) {
+            ASSERT_EQ(frame->getPixel(cell.left, y), c.frameColor) << y;
+        }
+        if (c.align != kRightText) {
+            ASSERT_EQ(frame->getPixel(cell.right - 1, y), c.frameColor) << y;
+        }
     }
     // Text: every lit pixel is the font colour at some coverage, and the strongest is the
     // font colour itself.

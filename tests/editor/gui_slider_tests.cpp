@@ -179,6 +179,22 @@ INSTANTIATE_TEST_SUITE_P(
                                   },
                                   0.6f,
                                   {"begin 3", changed(0.6f), "end 3"}},
+                      GestureCase{"ReleasingShiftMidDragGoesOnFromTheValue",
+                                  0.5f,
+                                  [](CFrame& f) {
+                                      f.onMouseDown({100, kY}, kLButton | kShift);
+                                      f.onMouseMoved({100 + 147, kY}, kLButton | kShift);
+                                      // Shift released in place, then a full-speed move.
+                                      f.onMouseMoved({100 + 147, kY}, kLButton);
+                                      f.onMouseMoved({100 + 147 + 7, kY}, kLButton);
+                                      // Shift held again: a tenth from here on.
+                                      f.onMouseMoved({100 + 147 + 7, kY}, kLButton | kShift);
+                                      f.onMouseMoved({100 + 147 + 17, kY}, kLButton | kShift);
+                                      f.onMouseUp({100 + 147 + 17, kY}, kLButton);
+                                  },
+                                  0.6f + 7.0f / 147.0f + 1.0f / 147.0f,
+                                  {"begin 3", changed(0.6f), changed(0.6f + 7.0f / 147.0f),
+                                   changed(0.6f + 8.0f / 147.0f), "end 3"}},
                       GestureCase{"CtrlClickGivesDefaultWithoutDrag",
                                   0.9f,
                                   [](CFrame& f) {

@@ -106,8 +106,8 @@ class EditorInWin32Window : public ::testing::TestWithParam<PluginFile> {
 
     // Runs xdotool with the given commands while the host's loop handles what the X server
     // delivers; every gesture ends with an end-edit callback.
-    void gesture(const std::string& commands) {
-        const std::size_t endsBefore = instance->callsWith(audioMasterEndEdit).size();
+    // Starts xdotool with the given commands and returns at once.
+    void runXdotool(const std::string& commands) {
         std::string line = "xdotool " + commands;
         STARTUPINFOA startup{};
         startup.cb = sizeof startup;
@@ -117,6 +117,12 @@ class EditorInWin32Window : public ::testing::TestWithParam<PluginFile> {
             << line;
         CloseHandle(process.hThread);
         CloseHandle(process.hProcess);
+    }
+
+    void gesture(const std::string& commands) {
+        const std::size_t endsBefore = instance->callsWith(audioMasterEndEdit).size();
+        const std::string line = "xdotool " + commands;
+        runXdotool(commands);
         for (int i = 0; i < 300 && instance->callsWith(audioMasterEndEdit).size() == endsBefore;
              ++i) {
             idleFor(1);
@@ -185,9 +191,11 @@ TEST_P(EditorInWin32Window, DragWheelCtrlClickAndKeysReachTheHostAndThePlugin) {
             moveTo(over(kAttack, 110)) + " sleep 0.05 mouseup 1");
     // One wheel notch up over Decay (0.25).
     gesture(moveTo(over(kDecay, 80)) + " click 4");
-    // Ctrl-click on Vol, then one arrow key for it (the click gave the window the keyboard).
+    // Ctrl-click on Vol, then one arrow key for it, as the host forwards keys.
     gesture(moveTo(over(kVol, 20)) + " keydown ctrl click 1 keyup ctrl");
-    gesture("key Left");
+    EXPECT_EQ(instance->dispatch(effEditKeyDown, 0, VKEY_LEFT), 1);
+    EXPECT_EQ(instance->dispatch(effEditKeyUp, 0, VKEY_LEFT), 1);
+    idleFor(5);
 
     expectEditCalls(editCallsOf(*instance), {
                                                 {audioMasterBeginEdit, kAttack, 0},
@@ -217,6 +225,32 @@ TEST_P(EditorInWin32Window, DragWheelCtrlClickAndKeysReachTheHostAndThePlugin) {
     std::cout << "screenshot: " << path << "\n";
     expectGrid(shot);
     orvanta::gui::destroyImage(shot);
+}
+
+// The keyboard stays the host's: after a click on a slider the host's window keeps the focus
+// and gets the keys typed; arrows the host forwards move the slider that was clicked.
+TEST_P(EditorInWin32Window, HostKeepsTheKeyboardAfterAClick) {
+    if (GetFileAttributesA(kXdotool) == INVALID_FILE_ATTRIBUTES) {
+        GTEST_SKIP() << "xdotool is not installed";
+    }
+    ASSERT_EQ(instance->dispatch(effEditOpen, 0, 0, host.handle()), 1);
+    SetForegroundWindow(host.handle());
+    SetFocus(host.handle());
+    idleFor(5);
+    gesture(moveTo(over(kDecay, 100)) + " click 1");
+    const float clicked = instance->getParameter(kDecay);
+    EXPECT_EQ(GetFocus(), host.handle()) << "the editor took the keyboard";
+
+    host.clearKeys();
+    runXdotool("key b space");
+    for (int i = 0; i < 100 && host.keys().size() < 2; ++i) {
+        idleFor(1);
+    }
+    EXPECT_EQ(host.keys(), (std::vector<WPARAM>{'B', VK_SPACE}));
+
+    EXPECT_EQ(instance->dispatch(effEditKeyDown, 0, VKEY_RIGHT), 1);
+    EXPECT_EQ(instance->dispatch(effEditKeyUp, 0, VKEY_RIGHT), 1);
+    EXPECT_NEAR(instance->getParameter(kDecay), clicked + 0.1f, 1e-6f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Plugins, EditorInWin32Window,

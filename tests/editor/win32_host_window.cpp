@@ -7,7 +7,13 @@ namespace {
 
 constexpr const char* kHostClass = "OrvantaTestHost";
 
+// Key presses of the host windows; one at a time in a test program.
+std::vector<WPARAM> receivedKeys;
+
 LRESULT CALLBACK hostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_KEYDOWN) {
+        receivedKeys.push_back(wParam);
+    }
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
@@ -71,6 +77,14 @@ NativeImage Win32HostWindow::screenshot() const {
     ReleaseDC(nullptr, screen);
     gui::finishDrawing(image);
     return image;
+}
+
+const std::vector<WPARAM>& Win32HostWindow::keys() const {
+    return receivedKeys;
+}
+
+void Win32HostWindow::clearKeys() {
+    receivedKeys.clear();
 }
 
 CColor pixelOf(NativeImage image, int x, int y) {

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/gui/native_image.h"
 
@@ -27,6 +28,9 @@ class Win32HostWindow {
     POINT toScreen(int x, int y) const;
     // What the screen shows inside the window; the caller destroys it.
     NativeImage screenshot() const;
+    // The virtual keys of the key presses the window received.
+    const std::vector<WPARAM>& keys() const;
+    void clearKeys();
 
   private:
     HWND hwnd_ = nullptr;

@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <initializer_list>
 #include <limits>
+#include <random>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -21,7 +24,9 @@ using test::TextBuffer;
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr float kMax = std::numeric_limits<float>::max();
 constexpr int kAttack = 4;
+constexpr int kRelease = 13;
 constexpr int kBypass = 8;
 
 // The shipped rows with some replaced; the rows are listed in reverse so that placement by
@@ -150,6 +155,19 @@ TEST(ParamTableChanges, ThresholdDecidesWhatIsAppliedAndTold) {
          0.0f},
         {"NaN is dropped", kAttack, {kNaN}, {}, 0.5f},
         {"infinities are dropped", kAttack, {kInf, -kInf}, {}, 0.5f},
+        {"values whose real value overflows are dropped", kAttack, {kMax, -kMax}, {}, 0.5f},
+        {"so are they on another row", kRelease, {0.7f, kMax}, {{kRelease, 0.7f}}, 1.4f},
+        {"the largest value a real value holds is taken",
+         kAttack,
+         {kMax / 4},
+         {{kAttack, kMax / 4}},
+         kMax / 2},
+        {"before the first change, a value near the default's position that gives another real "
+         "value is taken",
+         kAttack,
+         {0.250004f},
+         {{kAttack, 0.250004f}},
+         0.500008f},
     };
     for (const ChangeCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -245,6 +263,89 @@ TEST(ParamTableInstances, TablesDoNotAffectEachOther) {
     // The second table's first set of the same value is not a repeat of the first table's.
     second.setParameter(kAttack, 1.0f);
     EXPECT_EQ(second.getRealValue(kAttack), 2.0f);
+}
+
+// What a host saves is getParameter's answer; a fresh table given it must hold the same real
+// value, so the same texts and the same sound, for every value the first table took.
+std::vector<float> restoreProbeValues() {
+    std::vector<float> values = {0.0f,      -0.0f,       1.0f,
+                                 0.5f,      0.25f,       2.0f,
+                                 -1.0f,     1e-6f,       1e-30f,
+                                 1e-40f,    1e10f,       -1e10f,
+                                 1e30f,     -1e30f,      kMax,
+                                 -kMax,     kMax / 2,    kMax / 4,
+                                 -kMax / 4, kMax / 16,   std::numeric_limits<float>::min(),
+                                 0.250004f, 0.5f + 1e-7f};
+    std::mt19937 rng(14);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    std::uniform_real_distribution<float> exponent(-40.0f, 38.5f);
+    for (int i = 0; i < 3000; ++i) {
+        values.push_back(unit(rng));
+        const float wide = std::pow(10.0f, exponent(rng));
+        values.push_back(i % 2 == 0 ? wide : -wide);
+    }
+    return values;
+}
+
+void expectRestores(const ParamDesc (&rows)[kNumParams]) {
+    const std::vector<float> values = restoreProbeValues();
+    for (int index = 0; index < kNumParams; ++index) {
+        ParamTable stored(rows);
+        for (float x : values) {
+            stored.setParameter(index, x);
+            const float saved = stored.getParameter(index);
+            ASSERT_TRUE(std::isfinite(saved)) << "index " << index << " set to " << x;
+            ParamTable restored(rows);
+            restored.setParameter(index, saved);
+            ASSERT_EQ(restored.getRealValue(index), stored.getRealValue(index))
+                << "index " << index << " set to " << x << ", saved as " << saved;
+            ASSERT_EQ(displayOf(restored, index, 48000.0f), displayOf(stored, index, 48000.0f))
+                << "index " << index << " set to " << x;
+        }
+    }
+}
+
+TEST(ParamTableRestore, GetParameterRestoresTheSameRealValueAndText) {
+    expectRestores(kVariantParams);
+    expectRestores(kKindRows.rows);
+}
+
+// Two threads set one parameter at once, each a value far from the last: whichever wins, the
+// last accepted value and the real value must belong together, or a later change back to the
+// accepted value would be taken for a repeat and dropped.
+TEST(ParamTableThreads, TwoWritersLeaveTheLastValueAndTheRealValueTogether) {
+    constexpr int kRounds = 20000;
+    constexpr float kFirst = 0.2f;   // Attack 0.4 s
+    constexpr float kSecond = 0.8f;  // Attack 1.6 s
+    ParamTable table;
+    std::atomic<int> round{0};
+    std::atomic<int> done{0};
+    const auto writer = [&](float value) {
+        for (int r = 1; r <= kRounds; ++r) {
+            while (round.load(std::memory_order_acquire) < r) {
+            }
+            table.setParameter(kAttack, value);
+            done.fetch_add(1, std::memory_order_acq_rel);
+        }
+    };
+    std::thread first(writer, kFirst);
+    std::thread second(writer, kSecond);
+    int inconsistent = 0;
+    for (int r = 1; r <= kRounds; ++r) {
+        table.setParameter(kAttack, 0.5f);
+        round.store(r, std::memory_order_release);
+        while (done.load(std::memory_order_acquire) < 2 * r) {
+        }
+        // Both values set again in turn must both be applied.
+        table.setParameter(kAttack, kFirst);
+        const bool firstApplied = table.getRealValue(kAttack) == 0.4f;
+        table.setParameter(kAttack, kSecond);
+        const bool secondApplied = table.getRealValue(kAttack) == 1.6f;
+        inconsistent += firstApplied && secondApplied ? 0 : 1;
+    }
+    first.join();
+    second.join();
+    EXPECT_EQ(inconsistent, 0) << "of " << kRounds << " rounds";
 }
 
 }  // namespace

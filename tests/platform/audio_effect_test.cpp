@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -327,6 +329,34 @@ TEST_F(AudioEffectTest, EditorOpcodesReachTheEditor) {
     dispatch(effClose);
     EXPECT_TRUE(editorDestroyed);
     effect = new RampEffect(recordingHost);
+}
+
+// The host sends the modifier bits as a float; values no int holds must not reach the
+// conversion (undefined behaviour, which the sanitizer build reports) and count as none.
+TEST_F(AudioEffectTest, EditorKeysTakeAnyModifierValue) {
+    new ScriptedEditor(effect, true, &editorDestroyed);
+    const struct {
+        float opt;
+        VstInt32 modifiers;
+    } cases[] = {
+        {std::numeric_limits<float>::quiet_NaN(), 0},
+        {std::numeric_limits<float>::infinity(), 0},
+        {-std::numeric_limits<float>::infinity(), 0},
+        {1e30f, 0},
+        {-1e30f, 0},
+        {3e9f, 0},
+        {2147483648.0f, 0},
+        {static_cast<float>(MODIFIER_SHIFT | MODIFIER_CONTROL), MODIFIER_SHIFT | MODIFIER_CONTROL},
+        {2.9f, 2},
+    };
+    for (const auto& c : cases) {
+        journal.clear();
+        EXPECT_EQ(dispatch(effEditKeyDown, 'a', VKEY_UP, nullptr, c.opt), 1);
+        EXPECT_EQ(dispatch(effEditKeyUp, 'a', VKEY_UP, nullptr, c.opt), 1);
+        EXPECT_EQ(journal, (std::vector<Event>{{"keyDown 97", VKEY_UP, c.modifiers},
+                                               {"keyUp 97", VKEY_UP, c.modifiers}}))
+            << c.opt;
+    }
 }
 
 TEST_F(AudioEffectTest, EditorThatFailsToOpenAnswersZero) {

@@ -10,9 +10,9 @@ message("${output}${errors}")
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "the scanner failed (${status})")
 endif()
-# 1413827920 is the unique ID 0x54454D50.
+# ID is the unique ID as a decimal number.
 foreach(expected
-    "name=\"${NAME}\"" "creator=\"Talmerin\"" "id=\"1413827920\"" "n_inputs=\"2\""
+    "name=\"${NAME}\"" "creator=\"Talmerin\"" "id=\"${ID}\"" "n_inputs=\"2\""
     "n_outputs=\"2\"" "n_midi_inputs=\"1\"" "is_instrument=\"1\"" "category=\"Instrument\""
     "can_process_replace=\"1\"")
   string(FIND "${output}${errors}" "${expected}" at)

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "params/synth_variant.h"
 #include "plugin/cvst_template.h"
 
 namespace {
@@ -114,7 +115,9 @@ TEST_F(PluginClass, ConstructionSetsTheRecordAndSendsNothing) {
     EXPECT_EQ(record->numParams, 15);
     EXPECT_EQ(record->numInputs, 2);
     EXPECT_EQ(record->numOutputs, 2);
-    EXPECT_EQ(record->uniqueID, 0x54454D50);
+    EXPECT_EQ(record->uniqueID, orvanta::kSynthVariant == orvanta::SynthVariant::Subtractive
+                                    ? 0x4F724B76
+                                    : 0x4F724C64);
     EXPECT_EQ(record->version, 1);
     EXPECT_EQ(record->flags, effFlagsHasEditor | effFlagsCanReplacing | effFlagsIsSynth);
     EXPECT_NE(plugin->getEditor(), nullptr);

@@ -13,11 +13,12 @@ namespace orvanta::test {
 struct PluginFile {
     const char* name;
     const char* path;
+    VstInt32 uniqueId;  // 'OrKv', 'OrLd'
 };
 
 inline const PluginFile kPluginFiles[] = {
-    {"Korvel", ORVANTA_KORVEL_SO},
-    {"Lunder", ORVANTA_LUNDER_SO},
+    {"Korvel", ORVANTA_KORVEL_SO, 0x4F724B76},
+    {"Lunder", ORVANTA_LUNDER_SO, 0x4F724C64},
 };
 
 inline std::string pluginFileName(const ::testing::TestParamInfo<PluginFile>& info) {

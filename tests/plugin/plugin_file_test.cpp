@@ -42,7 +42,7 @@ TEST_P(PluginRecord, RightAfterCreation) {
     EXPECT_EQ(effect->numParams, 15);
     EXPECT_EQ(effect->numInputs, 2);
     EXPECT_EQ(effect->numOutputs, 2);
-    EXPECT_EQ(effect->uniqueID, 0x54454D50);
+    EXPECT_EQ(effect->uniqueID, GetParam().uniqueId);
     EXPECT_EQ(effect->version, 1);
     // An editor, replacing and synth; the editor's size is known before any open.
     EXPECT_EQ(effect->flags, 273);

@@ -26,8 +26,10 @@ constexpr bool kSanitizerOwnsMalloc = false;
 #endif
 
 const std::vector<std::string> kCheckNames = {
-    "lifecycle", "store-restore", "processing", "automation", "bad-midi",      "realtime",
-    "denormals", "editor",        "timing",     "pitch",      "velocity-zero", "unique-id"};
+    "lifecycle",      "store-restore",  "processing",    "automation",
+    "bad-midi",       "realtime",       "denormals",     "editor",
+    "timing",         "pitch",          "velocity-zero", "entry-point",
+    "extreme-values", "editor-reentry", "editor-focus",  "unique-id"};
 
 struct ToolRun {
     int status = -1;

@@ -18,6 +18,10 @@ std::vector<Check> validationChecks(const ValidateOptions& options) {
         {"timing", bind(checkTiming)},
         {"pitch", bind(checkPitch)},
         {"velocity-zero", bind(checkVelocityZero)},
+        {"entry-point", bind(checkEntryPoint)},
+        {"extreme-values", bind(checkExtremeValues)},
+        {"editor-reentry", bind(checkEditorReentry)},
+        {"editor-focus", bind(checkEditorFocus)},
     };
     for (Check& check : checks) {
         if (check.name == "bad-midi") {

@@ -41,5 +41,9 @@ CheckOutcome checkVelocityZero(const ValidateOptions& options);
 CheckOutcome explainBadMidiCrash(const ValidateOptions& options, const CheckOutcome& crashed,
                                  const std::string& lastNote, const RunnerOptions& runner);
 CheckOutcome replayBadMidi(const ValidateOptions& options);
+CheckOutcome checkEditorReentry(const ValidateOptions& options);
+CheckOutcome checkEntryPoint(const ValidateOptions& options);
+CheckOutcome checkExtremeValues(const ValidateOptions& options);
+CheckOutcome checkEditorFocus(const ValidateOptions& options);
 
 }  // namespace orvanta::validate
