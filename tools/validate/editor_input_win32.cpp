@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include "tools/validate/editor_input.h"
+#include "tools/validate/top_window.h"
 
 namespace orvanta::validate {
 
@@ -20,14 +21,6 @@ LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         ++keysReceived;
     }
     return DefWindowProcA(window, message, wParam, lParam);
-}
-
-void pumpMessages() {
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-    }
 }
 
 // The deepest visible child window at (x, y) of the host window, and the point in its
@@ -73,31 +66,20 @@ bool post(HWND host, UINT message, WPARAM wParam, int x, int y) {
 EditorInput::EditorInput(std::unique_ptr<Native> native) : native_(std::move(native)) {}
 
 std::unique_ptr<EditorInput> EditorInput::open(int width, int height) {
-    const HINSTANCE instance = GetModuleHandleA(nullptr);
-    WNDCLASSA windowClass{};
-    windowClass.lpfnWndProc = windowProc;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    windowClass.lpszClassName = kWindowClass;
-    RegisterClassA(&windowClass);
-    const HWND window = CreateWindowExA(0, kWindowClass, "orvanta-validate", WS_POPUP | WS_VISIBLE,
-                                        0, 0, width > 0 ? width : 1, height > 0 ? height : 1,
-                                        nullptr, nullptr, instance, nullptr);
+    const HWND window = openTopWindow(width, height, kWindowClass, windowProc);
     if (window == nullptr) {
         return nullptr;
     }
-    UpdateWindow(window);
     SetForegroundWindow(window);
     SetFocus(window);
-    pumpMessages();
+    pumpTopWindowMessages();
     return std::unique_ptr<EditorInput>(
         new EditorInput(std::unique_ptr<Native>(new Native{window})));
 }
 
 EditorInput::~EditorInput() {
     DestroyWindow(native_->window);
-    pumpMessages();
+    pumpTopWindowMessages();
 }
 
 void* EditorInput::parentPointer() const {
@@ -105,7 +87,7 @@ void* EditorInput::parentPointer() const {
 }
 
 void EditorInput::pump() {
-    pumpMessages();
+    pumpTopWindowMessages();
 }
 
 void EditorInput::click(int x, int y) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "tools/validate/editor_input.h"
+#include "tools/validate/top_window.h"
 
 namespace orvanta::validate {
 
@@ -93,19 +94,13 @@ bool sendButton(EditorInput::Native& n, int type, unsigned int button, unsigned 
 EditorInput::EditorInput(std::unique_ptr<Native> native) : native_(std::move(native)) {}
 
 std::unique_ptr<EditorInput> EditorInput::open(int width, int height) {
-    XInitThreads();
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) {
+    const TopWindow top =
+        openTopWindow(width, height, StructureNotifyMask | ExposureMask | KeyPressMask);
+    if (top.display == nullptr) {
         return nullptr;
     }
-    const int screen = DefaultScreen(display);
-    const Window window = XCreateSimpleWindow(
-        display, RootWindow(display, screen), 0, 0, static_cast<unsigned>(width > 0 ? width : 1),
-        static_cast<unsigned>(height > 0 ? height : 1), 0, BlackPixel(display, screen),
-        BlackPixel(display, screen));
-    XStoreName(display, window, "orvanta-validate");
-    XSelectInput(display, window, StructureNotifyMask | ExposureMask | KeyPressMask);
-    XMapWindow(display, window);
+    Display* display = top.display;
+    const Window window = top.window;
     XEvent event;
     do {
         XNextEvent(display, &event);
@@ -117,8 +112,7 @@ std::unique_ptr<EditorInput> EditorInput::open(int width, int height) {
 }
 
 EditorInput::~EditorInput() {
-    XDestroyWindow(native_->display, native_->window);
-    XCloseDisplay(native_->display);
+    closeTopWindow({native_->display, native_->window});
 }
 
 void* EditorInput::parentPointer() const {

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "tools/validate/host_window.h"
+#include "tools/validate/top_window.h"
 
 namespace orvanta::validate {
 
@@ -14,28 +15,17 @@ struct HostWindow::Native {
 HostWindow::HostWindow(std::unique_ptr<Native> native) : native_(std::move(native)) {}
 
 std::unique_ptr<HostWindow> HostWindow::open(int width, int height) {
-    // The plug-in may use Xlib from its own threads.
-    XInitThreads();
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) {
+    const TopWindow top = openTopWindow(width, height, StructureNotifyMask | ExposureMask);
+    if (top.display == nullptr) {
         return nullptr;
     }
-    const int screen = DefaultScreen(display);
-    const Window window = XCreateSimpleWindow(
-        display, RootWindow(display, screen), 0, 0, static_cast<unsigned>(width > 0 ? width : 1),
-        static_cast<unsigned>(height > 0 ? height : 1), 0, BlackPixel(display, screen),
-        BlackPixel(display, screen));
-    XStoreName(display, window, "orvanta-validate");
-    XSelectInput(display, window, StructureNotifyMask | ExposureMask);
-    XMapWindow(display, window);
-    XSync(display, False);
+    XSync(top.display, False);
     return std::unique_ptr<HostWindow>(
-        new HostWindow(std::unique_ptr<Native>(new Native{display, window})));
+        new HostWindow(std::unique_ptr<Native>(new Native{top.display, top.window})));
 }
 
 HostWindow::~HostWindow() {
-    XDestroyWindow(native_->display, native_->window);
-    XCloseDisplay(native_->display);
+    closeTopWindow({native_->display, native_->window});
 }
 
 void* HostWindow::parentPointer() const {
