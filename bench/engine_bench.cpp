@@ -4,13 +4,13 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "engine/param_indexes.h"
 #include "engine/synth_engine.h"
 #include "params/param_table.h"
 #include "params/synth_variant.h"
-#include "platform/vst/vst_abi.h"
 
 namespace orvanta {
 namespace {
@@ -33,19 +33,11 @@ void useEveryFeature(ParamTable& params) {
 }
 
 void playNotes(SynthEngine& engine, int count) {
-    std::array<VstMidiEvent, kNumVoices> notes{};
-    std::vector<std::uint64_t> storage(2 + kNumVoices);
-    auto* list = reinterpret_cast<VstEvents*>(storage.data());
-    list->numEvents = count;
+    std::array<MidiMessage, kNumVoices> notes{};
     for (int i = 0; i < count; ++i) {
-        notes[i].type = kVstMidiType;
-        notes[i].byteSize = sizeof(VstMidiEvent) - 8;
-        notes[i].midiData[0] = static_cast<char>(0x90);
-        notes[i].midiData[1] = static_cast<char>(48 + 3 * i);
-        notes[i].midiData[2] = 100;
-        list->events[i] = reinterpret_cast<VstEvent*>(&notes[i]);
+        notes[i] = {0, 0x90, static_cast<std::uint8_t>(48 + 3 * i), 100};
     }
-    engine.processEvents(list);
+    engine.processEvents(std::span(notes.data(), static_cast<std::size_t>(count)));
 }
 
 void renderTenSeconds(benchmark::State& state, int notes) {

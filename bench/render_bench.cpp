@@ -16,6 +16,7 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,6 @@
 #include "engine/synth_engine.h"
 #include "params/param_table.h"
 #include "params/synth_variant.h"
-#include "platform/vst/vst_abi.h"
 
 namespace orvanta {
 namespace {
@@ -66,21 +66,10 @@ void useScenarioFeatures(ParamTable& params) {
 }
 
 void sendMidi(SynthEngine& engine, const std::vector<std::array<int, 3>>& messages) {
-    std::vector<VstMidiEvent> events(messages.size());
-    std::vector<VstEvent*> pointers;
-    for (std::size_t i = 0; i < messages.size(); ++i) {
-        events[i].type = kVstMidiType;
-        events[i].byteSize = sizeof(VstMidiEvent) - 8;
-        for (int b = 0; b < 3; ++b) {
-            events[i].midiData[b] = static_cast<char>(messages[i][b]);
-        }
-        pointers.push_back(reinterpret_cast<VstEvent*>(&events[i]));
-    }
-    std::vector<std::uint64_t> storage(2 + pointers.size());
-    auto* list = reinterpret_cast<VstEvents*>(storage.data());
-    list->numEvents = static_cast<VstInt32>(pointers.size());
-    for (std::size_t i = 0; i < pointers.size(); ++i) {
-        list->events[i] = pointers[i];
+    std::vector<MidiMessage> list;
+    for (const auto& m : messages) {
+        list.push_back({0, static_cast<std::uint8_t>(m[0]), static_cast<std::uint8_t>(m[1]),
+                        static_cast<std::uint8_t>(m[2])});
     }
     engine.processEvents(list);
 }

@@ -5,17 +5,13 @@
 #include <array>
 #include <cstdint>
 
+#include "engine/midi_message.h"
+
 namespace orvanta {
 
-struct MidiMessage {
-    std::uint8_t status;  // with the channel bits
-    std::uint8_t data1;
-    std::uint8_t data2;
-};
-
 struct QueuedEvent {
-    std::int32_t frame;  // 0 or more, never below the frame of the event before it
-    MidiMessage message;
+    std::int32_t frame;   // 0 or more, never below the frame of the event before it
+    MidiMessage message;  // its deltaFrames as the block gave it
 };
 
 class EventQueue {

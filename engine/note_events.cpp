@@ -19,24 +19,15 @@ constexpr std::uint8_t kAllNotesOff = 123;
 
 }  // namespace
 
-void SynthEngine::processEvents(const VstEvents* events) {
-    if (events == nullptr) {
-        return;
-    }
+void SynthEngine::processEvents(std::span<const MidiMessage> messages) {
     // What the last block left for later frames belongs before this block's messages.
     if (queueCarriedOver_) {
         applyQueued();
     }
-    for (int i = 0; i < events->numEvents; ++i) {
-        const VstEvent* event = events->events[i];
-        if (event == nullptr || event->type != kVstMidiType) {
-            continue;
-        }
-        const auto* midi = reinterpret_cast<const VstMidiEvent*>(event);
-        const MidiMessage message{static_cast<std::uint8_t>(midi->midiData[0]),
-                                  static_cast<std::uint8_t>(midi->midiData[1] & 0x7F),
-                                  static_cast<std::uint8_t>(midi->midiData[2] & 0x7F)};
-        queueMessage(midi->deltaFrames, message);
+    for (const MidiMessage& m : messages) {
+        queueMessage(m.deltaFrames,
+                     MidiMessage{m.deltaFrames, m.status, static_cast<std::uint8_t>(m.data1 & 0x7F),
+                                 static_cast<std::uint8_t>(m.data2 & 0x7F)});
     }
 }
 

@@ -32,7 +32,7 @@ std::array<VoiceState, kNumVoices> SynthEngine::voices() const {
     return all;
 }
 
-void SynthEngine::processReplacing(float** outputs, VstInt32 sampleFrames, bool endsBlock) {
+void SynthEngine::processReplacing(float** outputs, std::int32_t sampleFrames, bool endsBlock) {
     const ScopedDenormalFlush flush;
     const int frames = sampleFrames > 0 ? sampleFrames : 0;
     float* left = outputs[0];

@@ -4,13 +4,14 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "engine/event_queue.h"
+#include "engine/midi_message.h"
 #include "engine/render_loop.h"
 #include "engine/render_scratch.h"
 #include "engine/voice_state.h"
 #include "params/param_table.h"
-#include "platform/vst/vst_abi.h"
 
 namespace orvanta {
 
@@ -29,13 +30,13 @@ class SynthEngine {
     // Queues the MIDI messages of the coming block that the engine acts on (note-on, note-off,
     // all notes off, all sound off); each takes effect at its own frame. When the queue is full,
     // the queued messages take effect at once, in order, before the new one is queued.
-    void processEvents(const VstEvents* events);
+    void processEvents(std::span<const MidiMessage> messages);
     // Writes sampleFrames samples to outputs[0] and outputs[1] (the same samples to both) and
     // applies the queued messages at their frames; those at or after the block's end take effect
     // after it. When the call renders only the first part of a block (`endsBlock` false), they
     // stay queued instead, their frames counted from the next call, so that every message keeps
     // its own frame across the parts.
-    void processReplacing(float** outputs, VstInt32 sampleFrames, bool endsBlock = true);
+    void processReplacing(float** outputs, std::int32_t sampleFrames, bool endsBlock = true);
 
     // Read-only views of the state, copied out of the voice pool.
     VoiceState voice(int slot) const { return state_.voices.load(slot); }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/midi_message.h"
 #include "platform/vst/vst_abi.h"
 
 namespace orvanta::host {
@@ -62,13 +63,8 @@ struct HostSettings {
     VstIntPtr hostVersion = kVstVersion;
 };
 
-// A MIDI short message and its frame offset inside the coming block.
-struct MidiMessage {
-    VstInt32 deltaFrames = 0;
-    std::uint8_t status = 0;
-    std::uint8_t data1 = 0;
-    std::uint8_t data2 = 0;
-};
+// A MIDI short message and its frame offset inside the coming block: the engine's own type.
+using MidiMessage = orvanta::MidiMessage;
 
 MidiMessage noteOn(std::uint8_t note, std::uint8_t velocity, VstInt32 deltaFrames = 0,
                    std::uint8_t channel = 0);

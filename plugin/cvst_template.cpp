@@ -1,6 +1,9 @@
 #include "plugin/cvst_template.h"
 
+#include <array>
+#include <cstdint>
 #include <new>
+#include <span>
 
 #include "editor/ceditor.h"
 #include "platform/vst/text_copy.h"
@@ -40,7 +43,27 @@ void CVSTTemplate::processReplacingPart(float** inputs, float** outputs, VstInt3
 
 VstInt32 CVSTTemplate::processEvents(VstEvents* events) {
     engine.setSampleRate(getSampleRate());
-    engine.processEvents(events);
+    if (events == nullptr) {
+        return 0;
+    }
+    // The host's MIDI records become the engine's messages a batch at a time, on the stack.
+    std::array<orvanta::MidiMessage, 64> batch;
+    std::size_t count = 0;
+    for (VstInt32 i = 0; i < events->numEvents; ++i) {
+        const VstEvent* event = events->events[i];
+        if (event == nullptr || event->type != kVstMidiType) {
+            continue;
+        }
+        const auto* midi = reinterpret_cast<const VstMidiEvent*>(event);
+        batch[count++] = {midi->deltaFrames, static_cast<std::uint8_t>(midi->midiData[0]),
+                          static_cast<std::uint8_t>(midi->midiData[1]),
+                          static_cast<std::uint8_t>(midi->midiData[2])};
+        if (count == batch.size()) {
+            engine.processEvents(std::span(batch.data(), count));
+            count = 0;
+        }
+    }
+    engine.processEvents(std::span(batch.data(), count));
     return 0;
 }
 

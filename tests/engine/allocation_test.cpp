@@ -17,25 +17,24 @@ TEST(AudioPath, AllocatesNothing) {
     if constexpr (kSynthVariant == SynthVariant::Subtractive) {
         rig.setReal(param::kNoise, 1);
     }
-    std::vector<TimedMessage> notes;
+    std::vector<MidiMessage> notes;
     for (int i = 0; i < 12; ++i) {
-        notes.push_back({0x90, static_cast<std::uint8_t>(40 + i), 100, i * 7});
+        notes.push_back({i * 7, 0x90, static_cast<std::uint8_t>(40 + i), 100});
     }
-    std::vector<TimedMessage> burst(1500, TimedMessage{0xB0, 7, 64, 3});
-    burst.push_back({0xB0, 123, 0, 30});
-    burst.push_back({0x80, 41, 0, 40});
-    burst.push_back({0xB0, 120, 0, 50});
-    const EventList noteList(notes);
-    const EventList burstList(burst);
+    // More note events than the queue holds.
+    std::vector<MidiMessage> burst(1500, MidiMessage{3, 0x80, 100, 64});
+    burst.push_back({30, 0xB0, 123, 0});
+    burst.push_back({40, 0x80, 41, 0});
+    burst.push_back({50, 0xB0, 120, 0});
     std::vector<float> left(512), right(512);
     float* channels[2] = {left.data(), right.data()};
 
     const long before = gAllocations.load();
-    rig.engine.processEvents(noteList.get());
+    rig.engine.processEvents(notes);
     for (int block = 0; block < 20; ++block) {
         rig.engine.processReplacing(channels, 512);
     }
-    rig.engine.processEvents(burstList.get());
+    rig.engine.processEvents(burst);
     rig.engine.processReplacing(channels, 512);
     rig.engine.processReplacing(channels, 0);
     EXPECT_EQ(before, gAllocations.load());

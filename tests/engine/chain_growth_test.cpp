@@ -43,10 +43,10 @@ ChordRender renderChord(const Chord& chord, float sampleRate, bool vcfLfo, int f
     if constexpr (kSubtractive) {
         rig.setReal(param::kVcfLfo, vcfLfo ? 1.0f : 0.0f);
     }
-    std::vector<TimedMessage> on;
+    std::vector<MidiMessage> on;
     for (std::size_t i = 0; i < chord.notes.size(); ++i) {
-        on.push_back({0x90, static_cast<std::uint8_t>(chord.notes[i]),
-                      static_cast<std::uint8_t>(chord.velocities[i]), 0});
+        on.push_back({0, 0x90, static_cast<std::uint8_t>(chord.notes[i]),
+                      static_cast<std::uint8_t>(chord.velocities[i])});
     }
     rig.send(on);
     ChordRender result;

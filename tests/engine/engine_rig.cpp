@@ -10,25 +10,6 @@
 
 namespace orvanta::test {
 
-EventList::EventList(const std::vector<TimedMessage>& messages) : events_(messages.size()) {
-    const std::size_t header = offsetof(VstEvents, events);
-    const std::size_t bytes = header + std::max<std::size_t>(messages.size(), 2) * sizeof(void*);
-    storage_.assign((bytes + 7) / 8, 0);
-    auto* list = reinterpret_cast<VstEvents*>(storage_.data());
-    list->numEvents = static_cast<VstInt32>(messages.size());
-    for (std::size_t i = 0; i < messages.size(); ++i) {
-        VstMidiEvent& e = events_[i];
-        e = {};
-        e.type = kVstMidiType;
-        e.byteSize = sizeof(VstMidiEvent) - 8;
-        e.deltaFrames = messages[i].deltaFrames;
-        e.midiData[0] = static_cast<char>(messages[i].status);
-        e.midiData[1] = static_cast<char>(messages[i].data1);
-        e.midiData[2] = static_cast<char>(messages[i].data2);
-        list->events[i] = reinterpret_cast<VstEvent*>(&e);
-    }
-}
-
 void EngineRig::setReal(int index, float value) {
     const ParamDesc& row = params.row(index);
     const double normalized = (static_cast<double>(value) - row.minValue) /
@@ -36,19 +17,18 @@ void EngineRig::setReal(int index, float value) {
     params.updateRealValue(index, static_cast<float>(normalized));
 }
 
-void EngineRig::send(const std::vector<TimedMessage>& messages) {
-    const EventList list(messages);
-    engine.processEvents(list.get());
+void EngineRig::send(const std::vector<MidiMessage>& messages) {
+    engine.processEvents(messages);
 }
 
 void EngineRig::noteOn(int note, int velocity, int deltaFrames, int channel) {
-    send({{static_cast<std::uint8_t>(0x90 | channel), static_cast<std::uint8_t>(note),
-           static_cast<std::uint8_t>(velocity), deltaFrames}});
+    send({{deltaFrames, static_cast<std::uint8_t>(0x90 | channel), static_cast<std::uint8_t>(note),
+           static_cast<std::uint8_t>(velocity)}});
 }
 
 void EngineRig::noteOff(int note, int deltaFrames, int channel) {
-    send({{static_cast<std::uint8_t>(0x80 | channel), static_cast<std::uint8_t>(note), 64,
-           deltaFrames}});
+    send({{deltaFrames, static_cast<std::uint8_t>(0x80 | channel), static_cast<std::uint8_t>(note),
+           64}});
 }
 
 Stereo EngineRig::renderStereo(int frames, int blockSize) {

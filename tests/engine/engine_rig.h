@@ -5,29 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/midi_message.h"
 #include "engine/synth_engine.h"
 #include "params/param_table.h"
-#include "platform/vst/vst_abi.h"
 
 namespace orvanta::test {
-
-struct TimedMessage {
-    std::uint8_t status;
-    std::uint8_t data1;
-    std::uint8_t data2;
-    std::int32_t deltaFrames = 0;
-};
-
-// A host-style event list: a VstEvents header followed by pointers to VstMidiEvent records.
-class EventList {
-  public:
-    explicit EventList(const std::vector<TimedMessage>& messages);
-    const VstEvents* get() const { return reinterpret_cast<const VstEvents*>(storage_.data()); }
-
-  private:
-    std::vector<VstMidiEvent> events_;
-    std::vector<std::uint64_t> storage_;
-};
 
 struct Stereo {
     std::vector<float> left;
@@ -43,7 +25,7 @@ class EngineRig {
     // Sets a parameter to a real value through the table's own mapping.
     void setReal(int index, float value);
 
-    void send(const std::vector<TimedMessage>& messages);
+    void send(const std::vector<MidiMessage>& messages);
     void noteOn(int note, int velocity = 127, int deltaFrames = 0, int channel = 0);
     void noteOff(int note, int deltaFrames = 0, int channel = 0);
 

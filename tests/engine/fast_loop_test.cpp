@@ -34,8 +34,8 @@ struct ParamChange {
 // What happens at one frame of the performance, counted from its start.
 struct Cue {
     int frame;
-    std::vector<TimedMessage> messages = {};  // deltaFrames are added to `frame`
-    std::vector<ParamChange> params = {};     // applied before the block that holds `frame`
+    std::vector<MidiMessage> messages = {};  // deltaFrames are added to `frame`
+    std::vector<ParamChange> params = {};    // applied before the block that holds `frame`
 };
 
 struct Performance {
@@ -48,18 +48,18 @@ struct Performance {
     std::vector<Cue> cues = {};
 };
 
-TimedMessage on(int note, int velocity = 100, int delta = 0) {
-    return {0x90, static_cast<std::uint8_t>(note), static_cast<std::uint8_t>(velocity), delta};
+MidiMessage on(int note, int velocity = 100, int delta = 0) {
+    return {delta, 0x90, static_cast<std::uint8_t>(note), static_cast<std::uint8_t>(velocity)};
 }
-TimedMessage off(int note, int delta = 0) {
-    return {0x80, static_cast<std::uint8_t>(note), 0, delta};
+MidiMessage off(int note, int delta = 0) {
+    return {delta, 0x80, static_cast<std::uint8_t>(note), 0};
 }
-TimedMessage control(int number, int delta = 0) {
-    return {0xB0, static_cast<std::uint8_t>(number), 0, delta};
+MidiMessage control(int number, int delta = 0) {
+    return {delta, 0xB0, static_cast<std::uint8_t>(number), 0};
 }
 
-std::vector<TimedMessage> chord(int lowest, int count, int spacing = 3) {
-    std::vector<TimedMessage> notes;
+std::vector<MidiMessage> chord(int lowest, int count, int spacing = 3) {
+    std::vector<MidiMessage> notes;
     for (int i = 0; i < count; ++i) {
         notes.push_back(on(lowest + spacing * i, 100, i * 5));
     }
@@ -182,12 +182,12 @@ std::vector<float> play(EngineRig& rig, const Performance& p) {
     out.reserve(p.frames);
     for (int start = 0; start < p.frames; start += p.blockSize) {
         const int n = std::min(p.blockSize, p.frames - start);
-        std::vector<TimedMessage> messages;
+        std::vector<MidiMessage> messages;
         for (const Cue& cue : p.cues) {
-            for (const TimedMessage& m : cue.messages) {
+            for (const MidiMessage& m : cue.messages) {
                 const int at = cue.frame + m.deltaFrames;
                 if (at >= start && at < start + n) {
-                    messages.push_back({m.status, m.data1, m.data2, at - start});
+                    messages.push_back({at - start, m.status, m.data1, m.data2});
                 }
             }
             if (cue.frame >= start && cue.frame < start + n) {

@@ -92,18 +92,18 @@ INSTANTIATE_TEST_SUITE_P(Engine, EventTiming, ::testing::ValuesIn(kDeltaCases),
 
 TEST(EventOrder, EventsTakeEffectInListOrderAndTimeNeverRunsBack) {
     struct Case {
-        std::vector<TimedMessage> messages;
+        std::vector<MidiMessage> messages;
         float status;
         float attackLeftAfterBlock;  // the note's frames of attack still to run
     };
     const Case cases[] = {
         // on then off at one frame: released; off then on: held.
-        {{{0x90, 60, 100, 10}, {0x80, 60, 0, 10}}, kVoiceReleased, 22052},
-        {{{0x80, 60, 0, 10}, {0x90, 60, 100, 10}}, kVoiceHeld, 22052 - 54},
+        {{{10, 0x90, 60, 100}, {10, 0x80, 60, 0}}, kVoiceReleased, 22052},
+        {{{10, 0x80, 60, 0}, {10, 0x90, 60, 100}}, kVoiceHeld, 22052 - 54},
         // The note-on listed after an event at frame 40 waits for frame 40; a message the
         // engine ignores does not hold it up.
-        {{{0xB0, 123, 0, 40}, {0x90, 60, 100, 10}}, kVoiceHeld, 22052 - 24},
-        {{{0xB0, 7, 0, 40}, {0x90, 60, 100, 10}}, kVoiceHeld, 22052 - 54},
+        {{{40, 0xB0, 123, 0}, {10, 0x90, 60, 100}}, kVoiceHeld, 22052 - 24},
+        {{{40, 0xB0, 7, 0}, {10, 0x90, 60, 100}}, kVoiceHeld, 22052 - 54},
     };
     for (const Case& c : cases) {
         EngineRig rig;
@@ -120,19 +120,19 @@ TEST(EventOrder, EventsTakeEffectInListOrderAndTimeNeverRunsBack) {
 TEST(EventQueue, DenseBlocksKeepTheOrderOfNoteEvents) {
     struct Case {
         const char* name;
-        std::vector<TimedMessage> messages;
+        std::vector<MidiMessage> messages;
     };
-    std::vector<TimedMessage> ignoredFirst;
+    std::vector<MidiMessage> ignoredFirst;
     for (int i = 0; i < 1023; ++i) {
-        ignoredFirst.push_back({0xB0, 1, static_cast<std::uint8_t>(i % 128), i % 256});
+        ignoredFirst.push_back({i % 256, 0xB0, 1, static_cast<std::uint8_t>(i % 128)});
     }
-    ignoredFirst.push_back({0x90, 60, 100, 300});
-    ignoredFirst.push_back({0x80, 60, 0, 300});
-    std::vector<TimedMessage> manyNotes;
+    ignoredFirst.push_back({300, 0x90, 60, 100});
+    ignoredFirst.push_back({300, 0x80, 60, 0});
+    std::vector<MidiMessage> manyNotes;
     for (int i = 0; i < 5000; ++i) {
         const auto note = static_cast<std::uint8_t>(24 + (i * 7) % 85);
-        manyNotes.push_back({0x90, note, 100, i / 20});
-        manyNotes.push_back({0x80, note, 0, i / 20});
+        manyNotes.push_back({i / 20, 0x90, note, 100});
+        manyNotes.push_back({i / 20, 0x80, note, 0});
     }
     const Case cases[] = {{"1023 ignored messages first", ignoredFirst},
                           {"10000 note events", manyNotes}};

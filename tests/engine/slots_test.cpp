@@ -11,26 +11,25 @@
 namespace orvanta::test {
 namespace {
 
-TimedMessage on(int note, int velocity = 100, int channel = 0) {
-    return {static_cast<std::uint8_t>(0x90 | channel), static_cast<std::uint8_t>(note),
+MidiMessage on(int note, int velocity = 100, int channel = 0) {
+    return {0, static_cast<std::uint8_t>(0x90 | channel), static_cast<std::uint8_t>(note),
             static_cast<std::uint8_t>(velocity)};
 }
-TimedMessage off(int note, int channel = 0) {
-    return {static_cast<std::uint8_t>(0x80 | channel), static_cast<std::uint8_t>(note), 0};
+MidiMessage off(int note, int channel = 0) {
+    return {0, static_cast<std::uint8_t>(0x80 | channel), static_cast<std::uint8_t>(note), 0};
 }
-TimedMessage cc(int controller, int value = 0, int channel = 0) {
-    return {static_cast<std::uint8_t>(0xB0 | channel), static_cast<std::uint8_t>(controller),
+MidiMessage cc(int controller, int value = 0, int channel = 0) {
+    return {0, static_cast<std::uint8_t>(0xB0 | channel), static_cast<std::uint8_t>(controller),
             static_cast<std::uint8_t>(value)};
 }
-std::vector<TimedMessage> noteRun(int first, int count) {
-    std::vector<TimedMessage> run;
+std::vector<MidiMessage> noteRun(int first, int count) {
+    std::vector<MidiMessage> run;
     for (int i = 0; i < count; ++i) {
         run.push_back(on(first + i));
     }
     return run;
 }
-std::vector<TimedMessage> operator+(std::vector<TimedMessage> a,
-                                    const std::vector<TimedMessage>& b) {
+std::vector<MidiMessage> operator+(std::vector<MidiMessage> a, const std::vector<MidiMessage>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
@@ -57,7 +56,7 @@ std::string describeSlots(const SynthEngine& engine) {
 
 struct SlotCase {
     const char* name;
-    std::vector<TimedMessage> messages;
+    std::vector<MidiMessage> messages;
     const char* slots;
 };
 
@@ -87,22 +86,22 @@ const SlotCase kSlotCases[] = {
     {"NoteOffOfNote0MarksAFreeSlotReleased", {off(0)}, "R0 F F F F F F F F F"},
     {"ReleasedFreeSlotStaysClaimable", {off(0), on(50)}, "H50 F F F F F F F F F"},
     {"Velocity0IsANoteOff", {on(60), on(62), on(60, 0)}, "R60 H62 F F F F F F F F"},
-    {"AllNotesOffReleasesEveryHeldSlot", noteRun(60, 3) + std::vector<TimedMessage>{cc(123, 0, 5)},
+    {"AllNotesOffReleasesEveryHeldSlot", noteRun(60, 3) + std::vector<MidiMessage>{cc(123, 0, 5)},
      "R60 R61 R62 F F F F F F F"},
-    {"AllSoundOffReleasesEveryHeldSlot", noteRun(60, 3) + std::vector<TimedMessage>{cc(120)},
+    {"AllSoundOffReleasesEveryHeldSlot", noteRun(60, 3) + std::vector<MidiMessage>{cc(120)},
      "R60 R61 R62 F F F F F F F"},
     {"OtherMessagesAreIgnored",
      {on(60),
       cc(7, 10),
       cc(64, 127),
       cc(121),
-      {0xA0, 60, 50},
-      {0xC0, 5, 0},
-      {0xE0, 0, 64},
-      {0xF8, 0, 0}},
+      {0, 0xA0, 60, 50},
+      {0, 0xC0, 5, 0},
+      {0, 0xE0, 0, 64},
+      {0, 0xF8, 0, 0}},
      "H60 F F F F F F F F F"},
     {"AllHeldThenOneReleasedTakesTheNextNote",
-     noteRun(60, 10) + std::vector<TimedMessage>{on(90), off(65), on(91)},
+     noteRun(60, 10) + std::vector<MidiMessage>{on(90), off(65), on(91)},
      "H60 H61 H62 H63 H64 H91 H66 H67 H68 H69"},
 };
 
