@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/vst/text_copy.h"
-#include "platform/vst/text_format.h"
+#include "params/text_copy.h"
+#include "params/text_format.h"
 
 namespace orvanta {
 

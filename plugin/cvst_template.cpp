@@ -6,7 +6,7 @@
 #include <span>
 
 #include "editor/ceditor.h"
-#include "platform/vst/text_copy.h"
+#include "params/text_copy.h"
 #include "plugin/plugin_identity.h"
 
 using namespace orvanta;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/vst/text_copy.h"
-#include "platform/vst/text_format.h"
+#include "params/text_copy.h"
+#include "params/text_format.h"
 
 namespace {
 

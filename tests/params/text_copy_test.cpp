@@ -1,4 +1,4 @@
-#include "platform/vst/text_copy.h"
+#include "params/text_copy.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/vst/text_format.h"
+#include "params/text_format.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "platform/vst/text_format.h"
+#include "params/text_format.h"
 
 #include <cmath>
 #include <cstdint>
 #include <limits>
 
-#include "platform/vst/text_copy.h"
+#include "params/text_copy.h"
 
 namespace orvanta {
 
