@@ -6,7 +6,7 @@
 #include "editor/editor_bitmaps.h"
 #include "editor/editor_layout.h"
 #include "platform/gui/bitmap.h"
-#include "plugin/cvst_template.h"
+#include "platform/vst/audio_effect.h"
 
 namespace {
 
@@ -19,7 +19,8 @@ constexpr int kBitmapIds[] = {orvanta::kTrackBitmap, orvanta::kHandleBitmap,
 
 }  // namespace
 
-CEditor::CEditor(AudioEffect* effect) : AEffGUIEditor(effect) {
+CEditor::CEditor(AudioEffect* effect, const orvanta::EditedParameters& parameters)
+    : AEffGUIEditor(effect), parameters(parameters) {
     orvanta::gui::setBitmapResources(&orvanta::kEditorBitmaps);
     rect.top = 0;
     rect.left = 0;
@@ -29,10 +30,6 @@ CEditor::CEditor(AudioEffect* effect) : AEffGUIEditor(effect) {
 
 CEditor::~CEditor() {
     close();
-}
-
-CVSTTemplate* CEditor::plugin() const {
-    return static_cast<CVSTTemplate*>(effect);
 }
 
 bool CEditor::open(void* parentWindow) {
@@ -82,7 +79,6 @@ bool CEditor::buildWindow(void* parentWindow) {
     CBitmap* readOnlyTrack = bitmaps[2];
     CBitmap* readOnlyMarker = bitmaps[3];
 
-    CVSTTemplate* plug = plugin();
     char text[32];
 
     for (int i = 0; i < kNumParams; ++i) {
@@ -90,25 +86,25 @@ bool CEditor::buildWindow(void* parentWindow) {
         nameLabels[i] = label;
         label->setHoriAlign(kLeftText);
         label->setFont(kNormalFontSmall);
-        label->setFontColor(plug->isReadOnly(i) ? kGreenCColor : kYellowCColor);
+        label->setFontColor(parameters.isReadOnly(i) ? kGreenCColor : kYellowCColor);
         label->setBackColor(kBlackCColor);
         label->setFrameColor(kBlackCColor);
         std::memset(text, 0, sizeof(text));
-        plug->getParameterName(i, text);
+        effect->getParameterName(i, text);
         label->setText(text);
         newFrame->addView(label);
     }
 
     for (int i = 0; i < kNumParams; ++i) {
         const CRect cell = layout::sliderCell(i);
-        const bool readOnly = plug->isReadOnly(i);
+        const bool readOnly = parameters.isReadOnly(i);
         auto* slider =
             new CHorizontalSlider(cell, this, i, cell.left, cell.left + layout::kHandleTravel,
                                   readOnly ? readOnlyMarker : handle,
                                   readOnly ? readOnlyTrack : track, CPoint(0, 0), kLeft);
         sliders[i] = slider;
         slider->setOffsetHandle(CPoint(0, 1));
-        slider->setValue(plug->getParameter(i));
+        slider->setValue(effect->getParameter(i));
         if (readOnly) {
             slider->setMouseEnabled(false);
         }
@@ -122,7 +118,7 @@ bool CEditor::buildWindow(void* parentWindow) {
         display->setBackColor(kBlackCColor);
         display->setFrameColor(kGreyCColor);
         display->setFontColor(kGreyCColor);
-        display->setValue(plug->getParameter(i));
+        display->setValue(effect->getParameter(i));
         newFrame->addView(display);
     }
 
@@ -131,7 +127,7 @@ bool CEditor::buildWindow(void* parentWindow) {
         valueLabels[i] = label;
         label->setHoriAlign(kRightText);
         label->setFont(kNormalFontSmall);
-        label->setFontColor(plug->isReadOnly(i) ? kGreenCColor : kWhiteCColor);
+        label->setFontColor(parameters.isReadOnly(i) ? kGreenCColor : kWhiteCColor);
         label->setBackColor(kBlackCColor);
         label->setFrameColor(kBlackCColor);
         valueText(i, text, sizeof(text));
@@ -175,10 +171,9 @@ void CEditor::idle() {
         showRecordedChanges();
     }
     AEffGUIEditor::idle();
-    CVSTTemplate* plug = plugin();
     for (int i = 0; i < kNumParams; ++i) {
-        if (plug->isReadOnly(i)) {
-            setParameter(i, plug->getParameter(i));
+        if (parameters.isReadOnly(i)) {
+            setParameter(i, effect->getParameter(i));
         }
     }
 }
@@ -211,8 +206,8 @@ void CEditor::showParameter(int index, float value) {
 void CEditor::valueText(int index, char* text, std::size_t size) const {
     char display[18] = {};
     char label[9] = {};
-    plugin()->getParameterDisplay(index, display);
-    plugin()->getParameterLabel(index, label);
+    effect->getParameterDisplay(index, display);
+    effect->getParameterLabel(index, label);
     display[sizeof(display) - 1] = 0;
     label[sizeof(label) - 1] = 0;
     std::snprintf(text, size, "%s %s", display, label);

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstddef>
 
+#include "editor/edited_parameters.h"
 #include "params/param_desc.h"
 #include "platform/gui/aeffguieditor.h"
 #include "platform/gui/control.h"
@@ -18,12 +19,10 @@
 #include "platform/gui/param_display.h"
 #include "platform/gui/text_label.h"
 
-class CVSTTemplate;
-
 class CEditor : public AEffGUIEditor, public CControlListener {
   public:
-    // effect is the plug-in object, a CVSTTemplate.
-    explicit CEditor(AudioEffect* effect);
+    // effect is the plug-in object; parameters tells its read-only rows. Both outlive the editor.
+    CEditor(AudioEffect* effect, const orvanta::EditedParameters& parameters);
     // Closes the window if it is still open.
     ~CEditor() override;
 
@@ -44,13 +43,13 @@ class CEditor : public AEffGUIEditor, public CControlListener {
     CParamDisplay* getValueDisplay(int index) const { return valueDisplays[index]; }
 
   private:
-    CVSTTemplate* plugin() const;
     bool buildWindow(void* parentWindow);
     void forgetCells();
     void showRecordedChanges();
     void showParameter(int index, float value);
     void valueText(int index, char* text, std::size_t size) const;
 
+    const orvanta::EditedParameters& parameters;
     CHorizontalSlider* sliders[orvanta::kNumParams] = {};
     CTextLabel* valueLabels[orvanta::kNumParams] = {};
     CTextLabel* nameLabels[orvanta::kNumParams] = {};

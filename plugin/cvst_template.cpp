@@ -21,7 +21,7 @@ CVSTTemplate::CVSTTemplate(audioMasterCallback audioMaster, const ParamDesc (&ro
     isSynth();
     copyText(programName, kDefaultProgramName, kVstMaxProgNameLen);
     paramTable.setListener(this);
-    setEditor(new CEditor(this));  // it registers itself as it is built; this makes it plain
+    setEditor(new CEditor(this, *this));  // it registers itself as it is built; this makes it plain
     engine.resetEngine(getSampleRate());
 }
 

@@ -2,13 +2,16 @@
 // host's program, identity and parameter requests and hands MIDI and audio to its engine.
 #pragma once
 
+#include "editor/edited_parameters.h"
 #include "engine/synth_engine.h"
 #include "params/param_desc.h"
 #include "params/param_table.h"
 #include "params/variant_params.h"
 #include "platform/vst/audio_effect.h"
 
-class CVSTTemplate : public AudioEffectX, private orvanta::ParamChangeListener {
+class CVSTTemplate : public AudioEffectX,
+                     public orvanta::EditedParameters,
+                     private orvanta::ParamChangeListener {
   public:
     // rows is the constant parameter table; tests pass tables of their own.
     explicit CVSTTemplate(
@@ -45,7 +48,7 @@ class CVSTTemplate : public AudioEffectX, private orvanta::ParamChangeListener {
     VstInt32 getVendorVersion() override;
 
     // For the editor; index 0..14.
-    bool isReadOnly(int index) const { return paramTable.isReadOnly(index); }
+    bool isReadOnly(int index) const override { return paramTable.isReadOnly(index); }
 
     const orvanta::ParamTable& parameters() const { return paramTable; }
     const orvanta::SynthEngine& synthEngine() const { return engine; }
