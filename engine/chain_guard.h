@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "engine/shared_lowpass.h"
 
@@ -84,12 +85,16 @@ inline double lowpassPeakGain(double q) {
     return q * q < 2.0 ? 1.0 / (q * std::sqrt(1.0 - 0.25 * q * q)) : 1.0;
 }
 
+// How far a resonant filter's transients rise above its steady-state gain: the sum of its
+// impulse response is about 4 / pi times its peak gain.
+constexpr double kTransientGain = 4.0 / std::numbers::pi;
+
 // What the state may hold after a voice's step: as much as that voice's filter alone reaches
 // from its own input. The input stays within `inputBound`; the filter's gain at the note,
-// `noteGain`, bounds its output in steady state, 4 / pi times that its transients, and each state
-// component stays within the output plus the input.
+// `noteGain`, bounds its output in steady state, kTransientGain times that its transients, and
+// each state component stays within the output plus the input.
 inline double voiceReach(double noteGain, double inputBound) {
-    return inputBound * (1.0 + (4.0 / 3.14159265358979) * std::max(1.0, noteGain));
+    return inputBound * (1.0 + kTransientGain * std::max(1.0, noteGain));
 }
 
 // The filter's gain at the note's frequency, from the cotangent of the filter's angle and the

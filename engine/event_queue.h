@@ -10,20 +10,20 @@
 namespace orvanta {
 
 struct QueuedEvent {
-    std::int32_t frame;   // 0 or more, never below the frame of the event before it
-    MidiMessage message;  // its deltaFrames as the block gave it
+    std::int32_t frame;  // 0 or more, never below the frame of the event before it
+    MidiMessage message;
 };
 
 class EventQueue {
   public:
     static constexpr int kCapacity = 1024;
 
-    // False when the queue is full; the event is then not stored.
-    bool push(std::int32_t deltaFrames, MidiMessage message) {
+    // False when the queue is full; the message is then not stored.
+    bool push(const MidiMessage& message) {
         if (size_ == kCapacity) {
             return false;
         }
-        std::int32_t frame = deltaFrames < 0 ? 0 : deltaFrames;
+        std::int32_t frame = message.deltaFrames < 0 ? 0 : message.deltaFrames;
         if (size_ > 0 && frame < events_[size_ - 1].frame) {
             frame = events_[size_ - 1].frame;
         }

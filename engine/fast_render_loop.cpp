@@ -261,7 +261,7 @@ V stateReach(DD dd, V c, const ReachInputs& r) {
     const auto off = hn::Sub(one, w2);
     const auto below = hn::Add(hn::Mul(off, off), hn::Mul(hn::Set(dd, r.q * r.q), w2));
     const auto gain = hn::Div(one, hn::Sqrt(below));
-    const auto transient = hn::Set(dd, 4.0 / 3.14159265358979);
+    const auto transient = hn::Set(dd, kTransientGain);
     return hn::Mul(hn::Set(dd, r.inputBound), hn::Add(one, hn::Mul(transient, hn::Max(one, gain))));
 }
 
@@ -365,7 +365,8 @@ EnvelopeRun stepEnvelopeOverChunk(float status, float& level, float& attackLeft,
 }
 
 // The frames' chain maps, composed over the filtered voices in slot order; where a frame's
-// chain grows, the factor its state is scaled by afterwards. True when some frame's does.
+// chain grows, the factor its state is scaled by before each of its steps. True when some
+// frame's chain grows.
 bool fillChainGuard(RenderScratch& s, int count, bool everyStepRuns, int frames, int lanes) {
     const DD dd;
     const DHalfF dh;

@@ -25,13 +25,12 @@ void SynthEngine::processEvents(std::span<const MidiMessage> messages) {
         applyQueued();
     }
     for (const MidiMessage& m : messages) {
-        queueMessage(m.deltaFrames,
-                     MidiMessage{m.deltaFrames, m.status, static_cast<std::uint8_t>(m.data1 & 0x7F),
-                                 static_cast<std::uint8_t>(m.data2 & 0x7F)});
+        queueMessage({m.deltaFrames, m.status, static_cast<std::uint8_t>(m.data1 & 0x7F),
+                      static_cast<std::uint8_t>(m.data2 & 0x7F)});
     }
 }
 
-void SynthEngine::queueMessage(std::int32_t deltaFrames, MidiMessage message) {
+void SynthEngine::queueMessage(const MidiMessage& message) {
     const std::uint8_t kind = message.status & 0xF0;
     const bool actedOn = kind == kNoteOn || kind == kNoteOff ||
                          (kind == kControlChange &&
@@ -43,7 +42,7 @@ void SynthEngine::queueMessage(std::int32_t deltaFrames, MidiMessage message) {
     if (queue_.full()) {
         applyQueued();
     }
-    queue_.push(deltaFrames, message);
+    queue_.push(message);
 }
 
 void SynthEngine::applyMessage(MidiMessage message) {

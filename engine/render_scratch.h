@@ -35,8 +35,8 @@ struct ChainMaps {
     double m21[kChunkFrames];
     double m22[kChunkFrames];
     double det[kChunkFrames];
-    double
-        stateScale[kChunkFrames];  // before each step of a frame: 1 where the chain does not grow
+    // The factor for the state before each step of a frame: 1 where the chain does not grow.
+    double stateScale[kChunkFrames];
 };
 
 struct alignas(64) RenderScratch {

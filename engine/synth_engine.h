@@ -53,7 +53,7 @@ class SynthEngine {
     void setRenderLoop(RenderLoop loop) { renderLoop_ = loop; }
 
   private:
-    void queueMessage(std::int32_t deltaFrames, MidiMessage message);
+    void queueMessage(const MidiMessage& message);
     void applyQueued();
     void applyMessage(MidiMessage message);
     void noteOn(int note, int velocity);

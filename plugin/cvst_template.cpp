@@ -29,9 +29,7 @@ CVSTTemplate::CVSTTemplate(audioMasterCallback audioMaster, const ParamDesc (&ro
 CVSTTemplate::~CVSTTemplate() = default;
 
 void CVSTTemplate::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) {
-    (void)inputs;
-    engine.setSampleRate(getSampleRate());
-    engine.processReplacing(outputs, sampleFrames);
+    processReplacingPart(inputs, outputs, sampleFrames, true);
 }
 
 void CVSTTemplate::processReplacingPart(float** inputs, float** outputs, VstInt32 sampleFrames,

@@ -136,20 +136,20 @@ std::string describeEvent(const VstEvent& event, int frames) {
     return text;
 }
 
-// "ROUND:BEGIN:END", the events of a round numbered across its lists.
-struct ReplaySpec {
+// Events [begin, end) of a round, numbered across its lists; as text "ROUND:BEGIN:END".
+struct EventRange {
     int round = 0;
     int begin = 0;
     int end = 0;
 };
 
-std::string replayText(const ReplaySpec& spec) {
-    return std::to_string(spec.round) + ":" + std::to_string(spec.begin) + ":" +
-           std::to_string(spec.end);
+std::string replayText(const EventRange& range) {
+    return std::to_string(range.round) + ":" + std::to_string(range.begin) + ":" +
+           std::to_string(range.end);
 }
 
-bool parseReplay(const std::string& text, ReplaySpec& spec) {
-    int* fields[] = {&spec.round, &spec.begin, &spec.end};
+bool parseReplay(const std::string& text, EventRange& range) {
+    int* fields[] = {&range.round, &range.begin, &range.end};
     const char* at = text.data();
     const char* end = text.data() + text.size();
     for (int i = 0; i < 3; ++i) {
@@ -165,14 +165,14 @@ bool parseReplay(const std::string& text, ReplaySpec& spec) {
             ++at;
         }
     }
-    return at == end && spec.round > 0 && spec.begin >= 0 && spec.begin < spec.end;
+    return at == end && range.round > 0 && range.begin >= 0 && range.begin < range.end;
 }
 
 // Whether the events [begin, end) of the round crash a fresh instance, in a process of its own.
 bool replayCrashes(const ValidateOptions& options, const RunnerOptions& runner,
-                   const ReplaySpec& spec) {
+                   const EventRange& range) {
     ValidateOptions replay = options;
-    replay.replay = replayText(spec);
+    replay.replay = replayText(range);
     RunnerOptions isolated = runner;
     isolated.timeout = std::min<std::chrono::milliseconds>(runner.timeout, kReplayTimeout);
     isolated.childArguments.insert(isolated.childArguments.begin(), {kReplayOption, replay.replay});
@@ -233,8 +233,8 @@ CheckOutcome checkBadMidi(const ValidateOptions& options) {
 }
 
 CheckOutcome replayBadMidi(const ValidateOptions& options) {
-    ReplaySpec spec;
-    if (!parseReplay(options.replay, spec)) {
+    EventRange range;
+    if (!parseReplay(options.replay, range)) {
         return fail("no events to replay");
     }
     std::string error;
@@ -243,14 +243,14 @@ CheckOutcome replayBadMidi(const ValidateOptions& options) {
     if (driver == nullptr) {
         return fail(error);
     }
-    const auto drawn = drawRound(options.seed, spec.round);
+    const auto drawn = drawRound(options.seed, range.round);
     int first = 0;
     for (int c = 0; c < drawn->calls; ++c) {
         GarbageEvents& list = drawn->lists[static_cast<std::size_t>(c)];
         VstEvents* all = list.get();
         std::vector<VstEvent*> chosen;
         for (int i = 0; i < all->numEvents; ++i) {
-            if (first + i >= spec.begin && first + i < spec.end) {
+            if (first + i >= range.begin && first + i < range.end) {
                 chosen.push_back(all->events[i]);
             }
         }
@@ -275,40 +275,41 @@ CheckOutcome explainBadMidiCrash(const ValidateOptions& options, const CheckOutc
     if (lastNote.rfind(kRoundNote, 0) != 0) {
         return lastNote.empty() ? crashed : fail(crashed.text + " (" + lastNote + ")");
     }
-    ReplaySpec spec;
+    EventRange range;
     const std::string roundText = lastNote.substr(std::char_traits<char>::length(kRoundNote));
-    if (std::from_chars(roundText.data(), roundText.data() + roundText.size(), spec.round).ec !=
+    if (std::from_chars(roundText.data(), roundText.data() + roundText.size(), range.round).ec !=
             std::errc() ||
-        spec.round < 1 || spec.round > roundsFor(options)) {
+        range.round < 1 || range.round > roundsFor(options)) {
         return crashed;
     }
-    const auto drawn = drawRound(options.seed, spec.round);
+    const auto drawn = drawRound(options.seed, range.round);
     const std::string where = crashed.text + " on invalid input: in round " +
-                              std::to_string(spec.round) + " (" + std::to_string(drawn->calls) +
+                              std::to_string(range.round) + " (" + std::to_string(drawn->calls) +
                               " event lists, " + std::to_string(drawn->total()) +
                               " events, a block of " + std::to_string(drawn->frames) + " frames)";
-    spec.begin = 0;
-    spec.end = drawn->total();
-    if (spec.end == 0 || !replayCrashes(options, runner, spec)) {
+    range.begin = 0;
+    range.end = drawn->total();
+    if (range.end == 0 || !replayCrashes(options, runner, range)) {
         return fail(where + "; that round alone does not crash a fresh instance, so what the " +
                     "rounds before it left behind takes part");
     }
     // Halve the events while one half alone still crashes a fresh instance.
-    while (spec.end - spec.begin > 1 && !stopRequested()) {
-        const int middle = spec.begin + (spec.end - spec.begin) / 2;
-        if (replayCrashes(options, runner, {spec.round, spec.begin, middle})) {
-            spec.end = middle;
-        } else if (replayCrashes(options, runner, {spec.round, middle, spec.end})) {
-            spec.begin = middle;
+    while (range.end - range.begin > 1 && !stopRequested()) {
+        const int middle = range.begin + (range.end - range.begin) / 2;
+        if (replayCrashes(options, runner, {range.round, range.begin, middle})) {
+            range.end = middle;
+        } else if (replayCrashes(options, runner, {range.round, middle, range.end})) {
+            range.begin = middle;
         } else {
             break;
         }
     }
-    if (spec.end - spec.begin > 1) {
-        return fail(where + "; events " + std::to_string(spec.begin) + " to " +
-                    std::to_string(spec.end - 1) + " of the round crash a fresh instance together");
+    if (range.end - range.begin > 1) {
+        return fail(where + "; events " + std::to_string(range.begin) + " to " +
+                    std::to_string(range.end - 1) +
+                    " of the round crash a fresh instance together");
     }
-    int index = spec.begin;
+    int index = range.begin;
     for (int c = 0; c < drawn->calls; ++c) {
         GarbageEvents& list = drawn->lists[static_cast<std::size_t>(c)];
         if (index < list.size()) {

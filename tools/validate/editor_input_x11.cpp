@@ -58,20 +58,8 @@ bool sendButton(EditorInput::Native& n, int type, unsigned int button, unsigned 
     const long mask = type == ButtonPress     ? ButtonPressMask
                       : type == ButtonRelease ? ButtonReleaseMask
                                               : PointerMotionMask | ButtonMotionMask;
-    if (type == MotionNotify) {
-        XMotionEvent& e = event.xmotion;
-        e.type = MotionNotify;
-        e.display = n.display;
-        e.window = target;
-        e.root = DefaultRootWindow(n.display);
-        e.x = tx;
-        e.y = ty;
-        e.x_root = x;
-        e.y_root = y;
-        e.state = state;
-        e.same_screen = True;
-    } else {
-        XButtonEvent& e = event.xbutton;
+    // Motion and button events share these fields.
+    const auto fill = [&](auto& e) {
         e.type = type;
         e.display = n.display;
         e.window = target;
@@ -81,8 +69,13 @@ bool sendButton(EditorInput::Native& n, int type, unsigned int button, unsigned 
         e.x_root = x;
         e.y_root = y;
         e.state = state;
-        e.button = button;
         e.same_screen = True;
+    };
+    if (type == MotionNotify) {
+        fill(event.xmotion);
+    } else {
+        fill(event.xbutton);
+        event.xbutton.button = button;
     }
     XSendEvent(n.display, target, True, mask, &event);
     XFlush(n.display);
