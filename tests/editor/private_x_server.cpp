@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 namespace orvanta::test {
 
 namespace {
@@ -27,17 +29,29 @@ pid_t startPrivateXServer(std::string& display, const char* screen) {
         _exit(127);
     }
     close(fds[1]);
-    char number[16] = {};
-    const ssize_t n = read(fds[0], number, sizeof number - 1);
+    // The server writes the number and its newline separately: read up to the newline, since
+    // closing the pipe earlier makes the server's second write fail, and the server end.
+    std::string number;
+    char c = 0;
+    while (true) {
+        const ssize_t n = read(fds[0], &c, 1);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0 || c == '\n') {
+            break;
+        }
+        number += c;
+    }
     close(fds[0]);
-    if (n <= 0) {
+    if (c != '\n' || number.empty()) {
         if (server > 0) {
+            kill(server, SIGTERM);
             waitpid(server, nullptr, 0);
         }
         return -1;
     }
-    display = ":" + std::string(number, static_cast<std::size_t>(n));
-    display.erase(display.find_last_not_of("\n") + 1);
+    display = ":" + number;
     return server;
 }
 
