@@ -106,6 +106,10 @@ std::unique_ptr<Lv2Instance> Lv2Instance::open(const std::string& target,
         // Only this bundle: another installed copy of the same plug-in must not stand in for
         // the one asked for.
         const std::string folder = std::filesystem::canonical(target, ec).string() + "/";
+        if (!std::filesystem::is_regular_file(folder + "manifest.ttl", ec)) {
+            error = "'" + target + "': no LV2 plug-in in this folder (it has no manifest.ttl)";
+            return nullptr;
+        }
         const Node bundle(lilv_new_file_uri(w.world, nullptr, folder.c_str()));
         lilv_world_load_bundle(w.world, bundle.node);
         const LilvPlugins* plugins = lilv_world_get_all_plugins(w.world);
