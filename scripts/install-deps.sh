@@ -10,7 +10,7 @@ packages=(
   libsndfile1-dev libcli11-dev libstb-dev libfftw3-dev libhwy-dev libelf-dev
   xvfb xauth x11-apps xdotool
   dpf-plugins-vst ardour
-  lv2-dev liblilv-dev lilv-utils sordi libsuil-dev dpf-plugins-lv2
+  lv2-dev liblilv-dev lilv-utils sordi dpf-plugins-lv2
   g++-mingw-w64-x86-64-posix wine64 wine
 )
 

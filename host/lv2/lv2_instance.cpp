@@ -359,6 +359,32 @@ std::vector<std::string> Lv2Instance::uiUris() const {
     return list;
 }
 
+std::vector<Lv2UiInfo> Lv2Instance::uis() const {
+    const auto path = [](const LilvNode* uri) {
+        char* parsed =
+            uri != nullptr ? lilv_file_uri_parse(lilv_node_as_uri(uri), nullptr) : nullptr;
+        std::string text = parsed != nullptr ? parsed : "";
+        lilv_free(parsed);
+        return text;
+    };
+    std::vector<Lv2UiInfo> list;
+    LilvUIs* uis = lilv_plugin_get_uis(plugin_);
+    LILV_FOREACH(uis, i, uis) {
+        const LilvUI* ui = lilv_uis_get(uis, i);
+        Lv2UiInfo info;
+        info.uri = lilv_node_as_uri(lilv_ui_get_uri(ui));
+        const LilvNodes* classes = lilv_ui_get_classes(ui);
+        if (classes != nullptr && lilv_nodes_size(classes) > 0) {
+            info.type = lilv_node_as_uri(lilv_nodes_get_first(classes));
+        }
+        info.binaryPath = path(lilv_ui_get_binary_uri(ui));
+        info.bundlePath = path(lilv_ui_get_bundle_uri(ui));
+        list.push_back(info);
+    }
+    lilv_uis_free(uis);
+    return list;
+}
+
 bool Lv2Instance::isInstrument() const {
     const Node instrument(world_->uri(LV2_CORE__InstrumentPlugin));
     const Node type(world_->uri("http://www.w3.org/1999/02/22-rdf-syntax-ns#type"));

@@ -41,6 +41,13 @@ struct Lv2Port {
     bool supportsMidi = false;  // events ports only
 };
 
+struct Lv2UiInfo {
+    std::string uri;
+    std::string type;  // the UI's class, such as ui:X11UI's URI
+    std::string binaryPath;
+    std::string bundlePath;
+};
+
 class Lv2Instance {
   public:
     // target: a bundle folder (its first plug-in) or a plug-in URI (searched in LV2_PATH).
@@ -63,6 +70,7 @@ class Lv2Instance {
     std::vector<std::string> requiredFeatures() const;
     std::vector<std::string> optionalFeatures() const;
     std::vector<std::string> uiUris() const;
+    std::vector<Lv2UiInfo> uis() const;
     bool isInstrument() const;
     const Lv2Settings& settings() const { return settings_; }
 

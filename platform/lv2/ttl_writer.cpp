@@ -160,9 +160,9 @@ std::string pluginTtl(const BundleFiles& bundle, const ParamDesc (&rows)[kNumPar
     out += "\t] .\n";
     if (!bundle.uiUri.empty()) {
         out += "\n<" + bundle.uiUri + ">\n\ta ui:X11UI ;\n";
-        out += "\tlv2:requiredFeature ui:idleInterface, urid:map ;\n";
-        out += "\tlv2:optionalFeature ui:parent, ui:resize, ui:touch ;\n";
-        out += "\tlv2:extensionData ui:idleInterface, ui:showInterface ;\n";
+        out += "\tlv2:requiredFeature ui:idleInterface, ui:parent ;\n";
+        out += "\tlv2:optionalFeature ui:resize, ui:touch ;\n";
+        out += "\tlv2:extensionData ui:idleInterface ;\n";
         out += "\tui:portNotification [\n";
         for (int i = 0; i < kNumParams; ++i) {
             out += "\t\tui:plugin <" + bundle.pluginUri + "> ;\n";
