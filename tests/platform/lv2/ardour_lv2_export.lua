@@ -22,6 +22,8 @@ track:add_processor_by_index(notes, 0, nil, true)
 track:add_processor_by_index(plugin, 1, nil, true)
 print(string.format("track plugin '%s'", track:nth_plugin(1):to_insert():plugin(0):name()))
 local export = Session:simple_export()
+-- The test's own preset (32-bit float WAV, no dither), from the configuration folder.
+assert(export:set_preset("0b3e4b53-4f6c-4a5e-9d1b-6f0c0ad1e0a1"), "no export preset")
 export:set_name(arg[3])
 export:set_folder(arg[1])
 export:set_range(0, 2 * 44100)

@@ -4,8 +4,9 @@
 # LUA: ardour7-lua; LV2_DIR: the folder of the built bundles; URI, NAME: the plug-in; SCRIPTS:
 # this folder; CHECK: export_pitch_check; WORK_DIR: scratch folder.
 file(REMOVE_RECURSE ${WORK_DIR})
-file(MAKE_DIRECTORY ${WORK_DIR}/config/ardour7/scripts)
+file(MAKE_DIRECTORY ${WORK_DIR}/config/ardour7/scripts ${WORK_DIR}/config/ardour7/export)
 file(COPY_FILE ${SCRIPTS}/ardour_test_notes.lua ${WORK_DIR}/config/ardour7/scripts/orvanta_test_notes.lua)
+file(COPY_FILE ${SCRIPTS}/ardour_float_wav.preset ${WORK_DIR}/config/ardour7/export/orvanta_float_wav.preset)
 file(WRITE ${WORK_DIR}/config/ardour7/config "<?xml version=\"1.0\" encoding=\"UTF-8\"?>
 <Ardour>
   <Config>
@@ -13,14 +14,23 @@ file(WRITE ${WORK_DIR}/config/ardour7/config "<?xml version=\"1.0\" encoding=\"U
   </Config>
 </Ardour>
 ")
-execute_process(
-  COMMAND ${CMAKE_COMMAND} -E env HOME=${WORK_DIR} XDG_CONFIG_HOME=${WORK_DIR}/config
-          XDG_CACHE_HOME=${WORK_DIR}/cache XDG_DATA_HOME=${WORK_DIR}/data LV2_PATH=${LV2_DIR}
-          ${LUA} ${SCRIPTS}/ardour_lv2_export.lua ${WORK_DIR}/session ${URI} ${NAME}
-  OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE status TIMEOUT 120)
-message("${output}${errors}")
+# Ardour 7.3's export ends in a crash or a hang about one run in four, inside Ardour
+# (ExportGraphBuilder::reset after the file is written), with Debian's Kars as with ours; a run
+# that ends so is tried again, a few times.
+foreach(attempt RANGE 1 5)
+  file(REMOVE_RECURSE ${WORK_DIR}/session)
+  execute_process(
+    COMMAND ${CMAKE_COMMAND} -E env HOME=${WORK_DIR} XDG_CONFIG_HOME=${WORK_DIR}/config
+            XDG_CACHE_HOME=${WORK_DIR}/cache XDG_DATA_HOME=${WORK_DIR}/data LV2_PATH=${LV2_DIR}
+            ${LUA} ${SCRIPTS}/ardour_lv2_export.lua ${WORK_DIR}/session ${URI} ${NAME}
+      OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE status TIMEOUT 30)
+  message("attempt ${attempt}:\n${output}${errors}")
+  if(status EQUAL 0)
+    break()
+  endif()
+endforeach()
 if(NOT status EQUAL 0)
-  message(FATAL_ERROR "ardour7-lua failed (${status})")
+  message(FATAL_ERROR "ardour7-lua failed (${status}) in every attempt")
 endif()
 foreach(pattern "listed ${NAME} ${URI}" "track plugin '${NAME}'" "exported")
   if(NOT output MATCHES "${pattern}")

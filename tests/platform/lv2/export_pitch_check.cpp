@@ -75,6 +75,5 @@ int main(int argc, char** argv) {
     const double pitch = strongestFrequency(mono, from, window, rate, expected / 2, expected * 2);
     std::printf("%d channels, %d Hz, rms before onset %g, after %g, pitch %g Hz\n", info.channels,
                 info.samplerate, before, after, pitch);
-    // The host may dither its export: a quiet start is one below a 16-bit step or two.
-    return before < 1e-4 && after > 1e-3 && std::fabs(pitch - expected) <= 2.0 ? 0 : 1;
+    return before == 0.0 && after > 1e-3 && std::fabs(pitch - expected) <= 2.0 ? 0 : 1;
 }
