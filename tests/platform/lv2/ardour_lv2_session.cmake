@@ -14,17 +14,17 @@ file(WRITE ${WORK_DIR}/config/ardour7/config "<?xml version=\"1.0\" encoding=\"U
   </Config>
 </Ardour>
 ")
-# Ardour 7.3's export ends in a crash or a hang about one run in four, inside Ardour
-# (ExportGraphBuilder::reset after the file is written), with Debian's Kars as with ours; a run
+# Ardour 7.3 without a user interface ends in a crash now and then (one run in three here),
+# in its export graph or its session teardown, with Debian's Kars as with ours; a run
 # that ends so is tried again, a few times.
-foreach(attempt RANGE 1 5)
+foreach(attempt RANGE 1 8)
   file(REMOVE_RECURSE ${WORK_DIR}/session)
   execute_process(
     COMMAND ${CMAKE_COMMAND} -E env HOME=${WORK_DIR} XDG_CONFIG_HOME=${WORK_DIR}/config
             XDG_CACHE_HOME=${WORK_DIR}/cache XDG_DATA_HOME=${WORK_DIR}/data LV2_PATH=${LV2_DIR}
             ${LUA} ${SCRIPTS}/ardour_lv2_export.lua ${WORK_DIR}/session ${URI} ${NAME}
       OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE status TIMEOUT 30)
-  message("attempt ${attempt}:\n${output}${errors}")
+  message("attempt ${attempt} (status ${status}):\n${output}${errors}")
   if(status EQUAL 0)
     break()
   endif()
