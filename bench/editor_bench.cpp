@@ -4,6 +4,7 @@
 
 #include "editor/ceditor.h"
 #include "plugin/cvst_template.h"
+#include "plugin/vst_editor.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ struct OpenEditor {
         AEffect* e = plugin->getAeffect();
         return e->dispatcher(e, opcode, 0, 0, nullptr, 0.0f);
     }
-    CEditor& editor() { return *static_cast<CEditor*>(plugin->getEditor()); }
+    CEditor& editor() { return static_cast<VstEditor*>(plugin->getEditor())->editor(); }
     CVSTTemplate* plugin = new CVSTTemplate(quietHost);
 };
 

@@ -1,12 +1,10 @@
 #include "editor/ceditor.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "editor/editor_bitmaps.h"
 #include "editor/editor_layout.h"
 #include "platform/gui/bitmap.h"
-#include "platform/vst/audio_effect.h"
 
 namespace {
 
@@ -19,13 +17,9 @@ constexpr int kBitmapIds[] = {orvanta::kTrackBitmap, orvanta::kHandleBitmap,
 
 }  // namespace
 
-CEditor::CEditor(AudioEffect* effect, const orvanta::EditedParameters& parameters)
-    : AEffGUIEditor(effect), parameters(parameters) {
+CEditor::CEditor(orvanta::EditedParameters& parameters)
+    : WindowEditor(layout::kWindowWidth, layout::kWindowHeight), parameters(parameters) {
     orvanta::gui::setBitmapResources(&orvanta::kEditorBitmaps);
-    rect.top = 0;
-    rect.left = 0;
-    rect.bottom = layout::kWindowHeight;
-    rect.right = layout::kWindowWidth;
 }
 
 CEditor::~CEditor() {
@@ -36,7 +30,6 @@ bool CEditor::open(void* parentWindow) {
     if (frame != nullptr) {
         close();
     }
-    AEffGUIEditor::open(parentWindow);
     // Changes from here on are recorded and shown at the first idle; earlier ones are already
     // in the values read below.
     for (auto& changed : recordedChanged) {
@@ -45,107 +38,118 @@ bool CEditor::open(void* parentWindow) {
     recording.store(true, std::memory_order_release);
     if (!buildWindow(parentWindow)) {
         recording.store(false, std::memory_order_release);
-        AEffGUIEditor::close();
         return false;
     }
     return true;
 }
 
+// The slider bitmaps, loaded together; the sliders hold references of their own.
+struct CEditor::SliderBitmaps {
+    CBitmap* track = nullptr;
+    CBitmap* handle = nullptr;
+    CBitmap* readOnlyTrack = nullptr;
+    CBitmap* readOnlyMarker = nullptr;
+
+    bool load() {
+        CBitmap** slots[] = {&track, &handle, &readOnlyTrack, &readOnlyMarker};
+        static_assert(std::size(slots) == std::size(kBitmapIds));
+        bool loaded = true;
+        for (std::size_t i = 0; i < std::size(slots); ++i) {
+            *slots[i] = new CBitmap(kBitmapIds[i]);
+            loaded = loaded && (*slots[i])->isLoaded();
+        }
+        return loaded;
+    }
+    ~SliderBitmaps() {
+        for (CBitmap* bitmap : {track, handle, readOnlyTrack, readOnlyMarker}) {
+            if (bitmap != nullptr) {
+                bitmap->forget();
+            }
+        }
+    }
+};
+
 bool CEditor::buildWindow(void* parentWindow) {
     const CRect size(0, 0, layout::kWindowWidth, layout::kWindowHeight);
     CFrame* newFrame = new CFrame(size, parentWindow, this, getFrameSurface());
-    if (!newFrame->isValid()) {
+    SliderBitmaps bitmaps;
+    if (!newFrame->isValid() || !bitmaps.load()) {
         newFrame->forget();
         return false;
     }
     newFrame->setTransparency(false);
     newFrame->setBackgroundColor(kBlackCColor);
-
-    CBitmap* bitmaps[std::size(kBitmapIds)] = {};
-    bool loaded = true;
-    for (std::size_t i = 0; i < std::size(kBitmapIds); ++i) {
-        bitmaps[i] = new CBitmap(kBitmapIds[i]);
-        loaded = loaded && bitmaps[i]->isLoaded();
-    }
-    if (!loaded) {
-        for (CBitmap* bitmap : bitmaps) {
-            bitmap->forget();
-        }
-        newFrame->forget();
-        return false;
-    }
-    CBitmap* track = bitmaps[0];
-    CBitmap* handle = bitmaps[1];
-    CBitmap* readOnlyTrack = bitmaps[2];
-    CBitmap* readOnlyMarker = bitmaps[3];
-
-    char text[32];
-
+    // Column by column, in the order the cells are drawn.
     for (int i = 0; i < kNumParams; ++i) {
-        auto* label = new CTextLabel(layout::nameCell(i), nullptr, nullptr, 0);
-        nameLabels[i] = label;
-        label->setHoriAlign(kLeftText);
-        label->setFont(kNormalFontSmall);
-        label->setFontColor(parameters.isReadOnly(i) ? kGreenCColor : kYellowCColor);
-        label->setBackColor(kBlackCColor);
-        label->setFrameColor(kBlackCColor);
-        std::memset(text, 0, sizeof(text));
-        effect->getParameterName(i, text);
-        label->setText(text);
-        newFrame->addView(label);
+        newFrame->addView(nameLabels[i] = makeNameLabel(i));
     }
-
     for (int i = 0; i < kNumParams; ++i) {
-        const CRect cell = layout::sliderCell(i);
-        const bool readOnly = parameters.isReadOnly(i);
-        auto* slider =
-            new CHorizontalSlider(cell, this, i, cell.left, cell.left + layout::kHandleTravel,
-                                  readOnly ? readOnlyMarker : handle,
-                                  readOnly ? readOnlyTrack : track, CPoint(0, 0), kLeft);
-        sliders[i] = slider;
-        slider->setOffsetHandle(CPoint(0, 1));
-        slider->setValue(effect->getParameter(i));
-        if (readOnly) {
-            slider->setMouseEnabled(false);
-        }
-        newFrame->addView(slider);
+        newFrame->addView(sliders[i] = makeSlider(i, bitmaps));
     }
-
     for (int i = 0; i < kNumParams; ++i) {
-        auto* display = new CParamDisplay(layout::displayCell(i), nullptr, 0);
-        valueDisplays[i] = display;
-        display->setFont(kNormalFontSmall);
-        display->setBackColor(kBlackCColor);
-        display->setFrameColor(kGreyCColor);
-        display->setFontColor(kGreyCColor);
-        display->setValue(effect->getParameter(i));
-        newFrame->addView(display);
+        newFrame->addView(valueDisplays[i] = makeValueDisplay(i));
     }
-
     for (int i = 0; i < kNumParams; ++i) {
-        auto* label = new CTextLabel(layout::valueCell(i), nullptr, nullptr, 0);
-        valueLabels[i] = label;
-        label->setHoriAlign(kRightText);
-        label->setFont(kNormalFontSmall);
-        label->setFontColor(parameters.isReadOnly(i) ? kGreenCColor : kWhiteCColor);
-        label->setBackColor(kBlackCColor);
-        label->setFrameColor(kBlackCColor);
-        valueText(i, text, sizeof(text));
-        label->setText(text);
-        newFrame->addView(label);
-    }
-
-    // The sliders hold their own references from here on.
-    for (CBitmap* bitmap : bitmaps) {
-        bitmap->forget();
+        newFrame->addView(valueLabels[i] = makeValueLabel(i));
     }
     frame = newFrame;
     return true;
 }
 
+CTextLabel* CEditor::makeNameLabel(int index) const {
+    auto* label = new CTextLabel(layout::nameCell(index), nullptr, nullptr, 0);
+    label->setHoriAlign(kLeftText);
+    label->setFont(kNormalFontSmall);
+    label->setFontColor(parameters.isReadOnly(index) ? kGreenCColor : kYellowCColor);
+    label->setBackColor(kBlackCColor);
+    label->setFrameColor(kBlackCColor);
+    char text[orvanta::EditedParameters::kNameSize] = {};
+    parameters.name(index, text);
+    label->setText(text);
+    return label;
+}
+
+CHorizontalSlider* CEditor::makeSlider(int index, const SliderBitmaps& bitmaps) {
+    const CRect cell = layout::sliderCell(index);
+    const bool readOnly = parameters.isReadOnly(index);
+    auto* slider = new CHorizontalSlider(
+        cell, this, index, cell.left, cell.left + layout::kHandleTravel,
+        readOnly ? bitmaps.readOnlyMarker : bitmaps.handle,
+        readOnly ? bitmaps.readOnlyTrack : bitmaps.track, CPoint(0, 0), kLeft);
+    slider->setOffsetHandle(CPoint(0, 1));
+    slider->setValue(parameters.value(index));
+    if (readOnly) {
+        slider->setMouseEnabled(false);
+    }
+    return slider;
+}
+
+CParamDisplay* CEditor::makeValueDisplay(int index) const {
+    auto* display = new CParamDisplay(layout::displayCell(index), nullptr, 0);
+    display->setFont(kNormalFontSmall);
+    display->setBackColor(kBlackCColor);
+    display->setFrameColor(kGreyCColor);
+    display->setFontColor(kGreyCColor);
+    display->setValue(parameters.value(index));
+    return display;
+}
+
+CTextLabel* CEditor::makeValueLabel(int index) const {
+    auto* label = new CTextLabel(layout::valueCell(index), nullptr, nullptr, 0);
+    label->setHoriAlign(kRightText);
+    label->setFont(kNormalFontSmall);
+    label->setFontColor(parameters.isReadOnly(index) ? kGreenCColor : kWhiteCColor);
+    label->setBackColor(kBlackCColor);
+    label->setFrameColor(kBlackCColor);
+    char text[orvanta::EditedParameters::kNameSize];
+    valueText(index, text, sizeof(text));
+    label->setText(text);
+    return label;
+}
+
 void CEditor::close() {
     recording.store(false, std::memory_order_release);
-    AEffGUIEditor::close();  // the frame releases every cell
+    WindowEditor::close();  // the frame releases every cell
     forgetCells();
 }
 
@@ -158,7 +162,7 @@ void CEditor::forgetCells() {
     }
 }
 
-void CEditor::setParameter(VstInt32 index, float value) {
+void CEditor::setParameter(int index, float value) {
     if (index < 0 || index >= kNumParams || !recording.load(std::memory_order_acquire)) {
         return;
     }
@@ -170,10 +174,10 @@ void CEditor::idle() {
     if (frame != nullptr) {
         showRecordedChanges();
     }
-    AEffGUIEditor::idle();
+    WindowEditor::idle();
     for (int i = 0; i < kNumParams; ++i) {
         if (parameters.isReadOnly(i)) {
-            setParameter(i, effect->getParameter(i));
+            setParameter(i, parameters.value(i));
         }
     }
 }
@@ -191,7 +195,7 @@ void CEditor::showParameter(int index, float value) {
         sliders[index]->setValue(value);
     }
     if (valueLabels[index] != nullptr) {
-        char text[32];
+        char text[orvanta::EditedParameters::kNameSize];
         valueText(index, text, sizeof(text));
         valueLabels[index]->setText(text);
         valueLabels[index]->setDirty(true);
@@ -204,10 +208,10 @@ void CEditor::showParameter(int index, float value) {
 
 // The display text, a blank and the unit label.
 void CEditor::valueText(int index, char* text, std::size_t size) const {
-    char display[18] = {};
-    char label[9] = {};
-    effect->getParameterDisplay(index, display);
-    effect->getParameterLabel(index, label);
+    char display[orvanta::EditedParameters::kDisplaySize] = {};
+    char label[orvanta::EditedParameters::kLabelSize] = {};
+    parameters.display(index, display);
+    parameters.label(index, label);
     display[sizeof(display) - 1] = 0;
     label[sizeof(label) - 1] = 0;
     std::snprintf(text, size, "%s %s", display, label);
@@ -215,7 +219,14 @@ void CEditor::valueText(int index, char* text, std::size_t size) const {
 
 void CEditor::valueChanged(CDrawContext* context, CControl* control) {
     (void)context;
-    const auto index = static_cast<VstInt32>(control->getTag());
-    effect->setParameterAutomated(index, control->getValue());
+    parameters.performEdit(static_cast<int>(control->getTag()), control->getValue());
     control->setDirty(true);
+}
+
+void CEditor::beginEdit(long index) {
+    parameters.beginEdit(static_cast<int>(index));
+}
+
+void CEditor::endEdit(long index) {
+    parameters.endEdit(static_cast<int>(index));
 }

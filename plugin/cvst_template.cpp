@@ -5,9 +5,9 @@
 #include <new>
 #include <span>
 
-#include "editor/ceditor.h"
 #include "params/text_copy.h"
 #include "plugin/plugin_identity.h"
+#include "plugin/vst_editor.h"
 
 using namespace orvanta;
 
@@ -21,7 +21,7 @@ CVSTTemplate::CVSTTemplate(audioMasterCallback audioMaster, const ParamDesc (&ro
     isSynth();
     copyText(programName, kDefaultProgramName, kVstMaxProgNameLen);
     paramTable.setListener(this);
-    setEditor(new CEditor(this, *this));  // it registers itself as it is built; this makes it plain
+    new VstEditor(this, paramTable);  // it registers itself with this plug-in, which owns it
     engine.resetEngine(getSampleRate());
 }
 

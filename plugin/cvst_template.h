@@ -2,16 +2,13 @@
 // host's program, identity and parameter requests and hands MIDI and audio to its engine.
 #pragma once
 
-#include "editor/edited_parameters.h"
 #include "engine/synth_engine.h"
 #include "params/param_desc.h"
 #include "params/param_table.h"
 #include "params/variant_params.h"
 #include "platform/vst/audio_effect.h"
 
-class CVSTTemplate : public AudioEffectX,
-                     public orvanta::EditedParameters,
-                     private orvanta::ParamChangeListener {
+class CVSTTemplate : public AudioEffectX, private orvanta::ParamChangeListener {
   public:
     // rows is the constant parameter table; tests pass tables of their own.
     explicit CVSTTemplate(
@@ -46,9 +43,6 @@ class CVSTTemplate : public AudioEffectX,
     bool getVendorString(char* text) override;
     bool getProductString(char* text) override;
     VstInt32 getVendorVersion() override;
-
-    // For the editor; index 0..14.
-    bool isReadOnly(int index) const override { return paramTable.isReadOnly(index); }
 
     const orvanta::ParamTable& parameters() const { return paramTable; }
     const orvanta::SynthEngine& synthEngine() const { return engine; }

@@ -9,6 +9,7 @@
 
 #include "editor/ceditor.h"
 #include "plugin/cvst_template.h"
+#include "plugin/vst_editor.h"
 
 namespace orvanta::test {
 
@@ -28,7 +29,7 @@ class EditorHarness {
 
     CVSTTemplate& plugin() const { return *plugin_; }
     AEffect* effect() const { return plugin_->getAeffect(); }
-    CEditor& editor() const { return *static_cast<CEditor*>(plugin_->getEditor()); }
+    CEditor& editor() const { return static_cast<VstEditor*>(plugin_->getEditor())->editor(); }
     CFrame* frame() const { return editor().getFrame(); }
 
     VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0,

@@ -178,8 +178,8 @@ TEST_F(PluginClass, AcceptedChangesReachTheEditor) {
     setParameter(-1, 0.3f);
     plugin->setParameterAutomated(5, 0.3f);
     EXPECT_EQ(told, (std::vector<EditorCall>{{4, 0.5f}, {4, 0.6f}, {5, 0.3f}}));
-    EXPECT_TRUE(plugin->isReadOnly(2));
-    EXPECT_FALSE(plugin->isReadOnly(4));
+    EXPECT_TRUE(plugin->parameters().isReadOnly(2));
+    EXPECT_FALSE(plugin->parameters().isReadOnly(4));
     EXPECT_EQ(plugin->parameters().getRealValue(2), table.rows[2].defaultValue);
 
     ASSERT_EQ(hostCalls.size(), 1u);

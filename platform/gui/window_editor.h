@@ -1,0 +1,64 @@
+// The base of an editor whose window is a toolkit frame, for any plug-in format: it keeps the
+// frame while the window is open, idles it, forwards keys to it and paces the idle work a
+// control asks for during a drag. The derived editor builds the frame and answers the edit
+// gestures.
+#pragma once
+
+#include <chrono>
+
+#include "platform/gui/frame.h"
+#include "platform/gui/frame_editor.h"
+
+namespace orvanta::gui {
+
+class WindowEditor : public FrameEditor {
+  public:
+    WindowEditor(int width, int height) : width_(width), height_(height) {}
+    // Releases a frame that is still open.
+    virtual ~WindowEditor();
+
+    WindowEditor(const WindowEditor&) = delete;
+    WindowEditor& operator=(const WindowEditor&) = delete;
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+    // parentWindow is the host's window (an X11 Window id on Linux, an HWND on Windows). The
+    // derived editor builds the frame; false when it could not.
+    virtual bool open(void* parentWindow) = 0;
+    // Releases the frame.
+    virtual void close();
+    // Handles the window's input and redraws what changed; nothing during doIdleStuff.
+    virtual void idle();
+    bool isOpen() const { return frame != nullptr; }
+
+    // Keys the host forwards while the window has focus; true when the key was used.
+    bool onKeyDown(const VstKeyCode& key);
+    bool onKeyUp(const VstKeyCode& key);
+
+    // Idle work while a control holds the mouse: the editor's idle, the frame's drawing and the
+    // host's idle, at most every 50 milliseconds.
+    void doIdleStuff() override;
+
+    CFrame* getFrame() const { return frame; }
+
+    // Where the next open builds its frame: a child of the host's window (the default) or an
+    // offscreen image.
+    void setFrameSurface(FrameSurface surface) { frameSurface = surface; }
+    FrameSurface getFrameSurface() const { return frameSurface; }
+
+  protected:
+    // The host's own idle work, called by doIdleStuff.
+    virtual void hostIdle() {}
+
+    CFrame* frame = nullptr;
+
+  private:
+    int width_;
+    int height_;
+    FrameSurface frameSurface = FrameSurface::ChildWindow;
+    bool inIdleStuff = false;
+    std::chrono::steady_clock::time_point lastIdleStuff{};
+};
+
+}  // namespace orvanta::gui
