@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "tools/validate/checks.h"
+#include "tools/validate/float_text.h"
 #include "tools/validate/midi_source.h"
 #include "tools/validate/plugin_driver.h"
 #include "tools/validate/random_streams.h"
@@ -35,12 +36,6 @@ Plan makePlan(Rng& rng, int numParams, int blocks) {
     return plan;
 }
 
-std::string sampleText(float value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
-    return text;
-}
-
 // Empty when both recordings hold the same samples (within -80 dB of the peak).
 std::string firstDifference(const Recording& together, const Recording& alone) {
     if (together.size() != alone.size()) {
@@ -52,8 +47,8 @@ std::string firstDifference(const Recording& together, const Recording& alone) {
         return {};
     }
     return "output " + std::to_string(difference.channel) + " frame " +
-           std::to_string(difference.frame) + " is " + sampleText(difference.a) + ", alone " +
-           sampleText(difference.b);
+           std::to_string(difference.frame) + " is " + floatText(difference.a, kExactDigits) +
+           ", alone " + floatText(difference.b, kExactDigits);
 }
 
 CheckOutcome playPlan(Driver& driver, const Plan& plan, int block, std::string& problem) {

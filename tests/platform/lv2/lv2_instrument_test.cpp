@@ -13,6 +13,7 @@
 
 #include "host/lv2/lv2_instance.h"
 #include "host/vst_host.h"
+#include "params/param_ids.h"
 #include "params/variant_params.h"
 #include "platform/lv2/port_layout.h"
 #include "platform/lv2/ttl_writer.h"
@@ -22,10 +23,6 @@ namespace {
 
 using host::Lv2Instance;
 using host::Lv2Port;
-
-constexpr int kAttack = 4;
-constexpr int kBypass = 8;
-constexpr int kQuality = 9;
 
 std::unique_ptr<Lv2Instance> openBundle(float rate, int block) {
     std::string error;
@@ -180,8 +177,10 @@ TEST(Lv2CrossFormat, SameSamplesAsTheVstBuild) {
         std::vector<std::pair<int, float>> settings;  // parameter, normalized
     } cases[] = {
         {44100.0f, 512, {}},
-        {48000.0f, 77, {{kAttack, 0.03f}, {kBypass, 0.0f}, {kQuality, 0.37f}}},
-        {96000.0f, 1, {{0, 0.8f}, {1, 0.2f}, {2, 0.61f}, {3, 0.49f}, {kBypass, 0.0f}}},
+        {48000.0f,
+         77,
+         {{param::kAttack, 0.03f}, {param::kFilterBypass, 0.0f}, {param::kFilterQuality, 0.37f}}},
+        {96000.0f, 1, {{0, 0.8f}, {1, 0.2f}, {2, 0.61f}, {3, 0.49f}, {param::kFilterBypass, 0.0f}}},
         {22050.0f, 1000, {{5, 0.1f}, {6, 0.9f}, {7, 0.05f}, {10, 0.2f}, {14, 0.5f}}},
     };
     constexpr std::int64_t kFrames = 6000;
@@ -209,7 +208,7 @@ TEST(Lv2CrossFormat, SameSamplesAsTheVstBuild) {
 TEST(Lv2Midi, EventsTakeEffectAtTheirFrames) {
     auto plugin = openBundle(44100.0f, 512);
     ASSERT_NE(plugin, nullptr);
-    plugin->setControlValue(kAttack, 0.0f);
+    plugin->setControlValue(param::kAttack, 0.0f);
     const auto out =
         renderLv2(*plugin, {{300, shortMessage(0x90, 69, 100)}, {700, shortMessage(0xB0, 120, 0)}},
                   1024, 512);
@@ -234,8 +233,8 @@ TEST(Lv2Ports, OutOfRangeAndNaNValuesAreHeldInRange) {
         auto odd = openBundle(44100.0f, 256);
         auto plain = openBundle(44100.0f, 256);
         ASSERT_TRUE(odd != nullptr && plain != nullptr);
-        odd->setControlValue(kAttack, c.value);
-        plain->setControlValue(kAttack, c.sameAs);
+        odd->setControlValue(param::kAttack, c.value);
+        plain->setControlValue(param::kAttack, c.sameAs);
         const auto a = renderLv2(*odd, note, 4096, 256);
         const auto b = renderLv2(*plain, note, 4096, 256);
         EXPECT_EQ(firstDifference(a, b), -1);
@@ -249,8 +248,12 @@ TEST(Lv2Ports, OutOfRangeAndNaNValuesAreHeldInRange) {
 TEST(Lv2State, RestoredInstanceSoundsTheSame) {
     auto original = openBundle(48000.0f, 128);
     ASSERT_NE(original, nullptr);
-    const std::vector<std::pair<int, float>> settings = {
-        {0, 0.9f}, {2, 0.3f}, {kAttack, 0.01f}, {kBypass, 0.0f}, {kQuality, 0.6f}, {14, 0.7f}};
+    const std::vector<std::pair<int, float>> settings = {{0, 0.9f},
+                                                         {2, 0.3f},
+                                                         {param::kAttack, 0.01f},
+                                                         {param::kFilterBypass, 0.0f},
+                                                         {param::kFilterQuality, 0.6f},
+                                                         {14, 0.7f}};
     for (const auto& [index, x] : settings) {
         const Lv2Port& port = original->ports()[index];
         original->setControlValue(port.index, Lv2Instance::portValueAt(port, x));

@@ -14,7 +14,8 @@
 #include "host/lv2/lv2_instance.h"
 #include "host/lv2/lv2_ui_host.h"
 #include "host/vst_host.h"
-#include "tests/editor/x11_host_window.h"
+#include "params/param_ids.h"
+#include "tests/support/x11_host_window.h"
 
 // Last: X11 defines names such as None and Bool that the headers above use.
 #include <X11/Xlib.h>
@@ -32,7 +33,6 @@ using test::HostWindow;
 
 constexpr int kHostWidth = 740;
 constexpr int kHostHeight = 190;
-constexpr int kAttack = 4;
 
 void pause() {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -137,7 +137,7 @@ TEST_F(Lv2UiInXWindow, EmbedsItselfAndAsksForTheEditorsSize) {
 TEST_F(Lv2UiInXWindow, ShowsTheVstEditorsPixelsForTheSameValues) {
     const std::vector<std::vector<std::pair<int, float>>> cases = {
         {},
-        {{0, 1.0f}, {2, 0.25f}, {kAttack, 0.8f}, {6, 0.1f}, {8, 0.0f}, {14, 0.5f}},
+        {{0, 1.0f}, {2, 0.25f}, {param::kAttack, 0.8f}, {6, 0.1f}, {8, 0.0f}, {14, 0.5f}},
     };
     int n = 0;
     for (const auto& settings : cases) {
@@ -170,7 +170,7 @@ TEST_F(Lv2UiInXWindow, ShowsTheVstEditorsPixelsForTheSameValues) {
 TEST_F(Lv2UiInXWindow, DragSendsTouchWritesAndTouchEndInOrder) {
     idleFor(5);
     ui->clearCalls();
-    const CRect cell = layout::sliderCell(kAttack);
+    const CRect cell = layout::sliderCell(param::kAttack);
     const int y = static_cast<int>((cell.top + cell.bottom) / 2);
     int x = static_cast<int>(cell.left + 30);
     pointer(x, y);
@@ -190,14 +190,14 @@ TEST_F(Lv2UiInXWindow, DragSendsTouchWritesAndTouchEndInOrder) {
     EXPECT_EQ(calls.back().kind, UiCall::Kind::TouchEnd);
     float last = -1.0f;
     for (std::size_t i = 0; i < calls.size(); ++i) {
-        EXPECT_EQ(calls[i].port, std::uint32_t(kAttack)) << i;
+        EXPECT_EQ(calls[i].port, std::uint32_t(param::kAttack)) << i;
         if (i > 0 && i + 1 < calls.size()) {
             EXPECT_EQ(calls[i].kind, UiCall::Kind::Write) << i;
             EXPECT_GE(calls[i].value, last) << "moving right raises the value";
             last = calls[i].value;
         }
     }
-    const Lv2Port& port = plugin->ports()[kAttack];
+    const Lv2Port& port = plugin->ports()[param::kAttack];
     EXPECT_GT(last, port.defaultValue);
     EXPECT_LE(last, port.maximum);
 }
