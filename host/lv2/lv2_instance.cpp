@@ -430,7 +430,7 @@ void Lv2Instance::deactivate() {
     }
 }
 
-void Lv2Instance::writeEvents(std::span<const MidiMessage> messages, std::uint32_t frames) {
+void Lv2Instance::writeEvents(std::span<const EventBytes> events) {
     for (const Lv2Port& port : ports_) {
         std::vector<std::uint64_t>& buffer = atoms_[port.index];
         if (port.kind == Lv2Port::Kind::EventsOut) {
@@ -440,8 +440,10 @@ void Lv2Instance::writeEvents(std::span<const MidiMessage> messages, std::uint32
             atom->type = world_->atomChunk;
         } else if (port.kind == Lv2Port::Kind::EventsIn) {
             const bool midi = static_cast<int>(port.index) == eventsIn_;
-            const std::size_t needed =
-                kMinAtomBytes + (midi ? messages.size() * kBytesPerEvent : 0);
+            std::size_t needed = kMinAtomBytes;
+            for (const EventBytes& event : midi ? events : std::span<const EventBytes>{}) {
+                needed += kBytesPerEvent + event.size;
+            }
             if (buffer.size() * 8 < needed) {
                 buffer.assign((needed + 7) / 8, 0);
                 lilv_instance_connect_port(instance_, port.index, buffer.data());
@@ -450,27 +452,53 @@ void Lv2Instance::writeEvents(std::span<const MidiMessage> messages, std::uint32
                                       buffer.size() * 8);
             LV2_Atom_Forge_Frame frame;
             lv2_atom_forge_sequence_head(&forge_, &frame, 0);
-            for (const MidiMessage& message : midi ? messages : std::span<const MidiMessage>{}) {
-                const std::uint8_t bytes[3] = {message.status, message.data1, message.data2};
-                const std::int64_t at = message.deltaFrames < 0 ? 0
-                                        : message.deltaFrames >= static_cast<std::int32_t>(frames)
-                                            ? std::int64_t{frames} - 1
-                                            : message.deltaFrames;
-                lv2_atom_forge_frame_time(&forge_, at < 0 ? 0 : at);
-                lv2_atom_forge_atom(&forge_, midiLength(message.status), world_->midiEvent);
-                lv2_atom_forge_write(&forge_, bytes, midiLength(message.status));
+            for (const EventBytes& event : midi ? events : std::span<const EventBytes>{}) {
+                lv2_atom_forge_frame_time(&forge_, event.frame);
+                lv2_atom_forge_atom(&forge_, event.size, world_->midiEvent);
+                lv2_atom_forge_write(&forge_, event.bytes, event.size);
             }
             lv2_atom_forge_pop(&forge_, &frame);
         }
     }
 }
 
+void Lv2Instance::prepare(std::span<const MidiMessage> messages, std::uint32_t frames) {
+    // Every event inside the block, as LV2 asks: one past its end goes to its last frame.
+    const std::int64_t last = frames > 0 ? std::int64_t{frames} - 1 : 0;
+    shortBytes_.resize(messages.size() * 3);
+    pending_.clear();
+    for (std::size_t i = 0; i < messages.size(); ++i) {
+        const MidiMessage& message = messages[i];
+        std::uint8_t* bytes = &shortBytes_[i * 3];
+        bytes[0] = message.status;
+        bytes[1] = message.data1;
+        bytes[2] = message.data2;
+        const std::int64_t at = message.deltaFrames < 0 ? 0 : message.deltaFrames;
+        pending_.push_back({at > last ? last : at, bytes, midiLength(message.status)});
+    }
+    writeEvents(pending_);
+}
+
+void Lv2Instance::prepareRaw(std::span<const RawMidiEvent> events, std::uint32_t frames) {
+    (void)frames;
+    pending_.clear();
+    for (const RawMidiEvent& event : events) {
+        pending_.push_back(
+            {event.frame, event.bytes.data(), static_cast<std::uint32_t>(event.bytes.size())});
+    }
+    writeEvents(pending_);
+}
+
+void Lv2Instance::runPrepared(std::uint32_t frames) {
+    lilv_instance_run(instance_, frames);
+}
+
 void Lv2Instance::run(std::span<const MidiMessage> messages, std::uint32_t frames) {
     if (frames > static_cast<std::uint32_t>(settings_.blockSize)) {
         frames = static_cast<std::uint32_t>(settings_.blockSize);
     }
-    writeEvents(messages, frames);
-    lilv_instance_run(instance_, frames);
+    prepare(messages, frames);
+    runPrepared(frames);
 }
 
 std::span<const float> Lv2Instance::audioOutput(int output) const {

@@ -48,6 +48,12 @@ struct Lv2UiInfo {
     std::string bundlePath;
 };
 
+// A MIDI event of any length and contents, as a careless host or a damaged file gives them.
+struct RawMidiEvent {
+    std::uint32_t frame = 0;
+    std::vector<std::uint8_t> bytes;
+};
+
 class Lv2Instance {
   public:
     // target: a bundle folder (its first plug-in) or a plug-in URI (searched in LV2_PATH).
@@ -90,6 +96,12 @@ class Lv2Instance {
     bool active() const { return active_; }
     // Runs one block of at most the block size; messages at their frames, in order.
     void run(std::span<const MidiMessage> messages, std::uint32_t frames);
+    // The two halves of run: the host's work (the block's events into the input buffers, the
+    // output buffers made ready), then the plug-in's run alone. frames is at most the block
+    // size, and the same in both.
+    void prepare(std::span<const MidiMessage> messages, std::uint32_t frames);
+    void prepareRaw(std::span<const RawMidiEvent> events, std::uint32_t frames);
+    void runPrepared(std::uint32_t frames);
     std::span<const float> audioOutput(int output) const;
 
     // The instance's state as lilv writes it (Turtle text), and back.
@@ -102,7 +114,14 @@ class Lv2Instance {
                 const Lv2Settings& settings);
     bool instantiate(std::string& error);
     void describePorts();
-    void writeEvents(std::span<const MidiMessage> messages, std::uint32_t frames);
+    struct EventBytes {
+        std::int64_t frame;
+        const std::uint8_t* bytes;
+        std::uint32_t size;
+    };
+    void writeEvents(std::span<const EventBytes> events);
+    std::vector<EventBytes> pending_;
+    std::vector<std::uint8_t> shortBytes_;
 
     std::shared_ptr<World> world_;
     const LilvPlugin* plugin_;

@@ -10,7 +10,8 @@ namespace orvanta::host {
 
 struct HostSettings;
 
-// A folder or a URI (containing "://", or starting with "urn:") names an LV2 plug-in.
+// A bundle folder (one with a manifest.ttl, or named NAME.lv2) or a URI (containing "://", or
+// starting with "urn:") names an LV2 plug-in.
 bool namesLv2Plugin(const std::string& target);
 
 // An LV2 bundle folder or plug-in URI through lilv; anything else as a VST 2.4 file. Null with

@@ -1,6 +1,7 @@
 // orvanta-render through LV2 instruments: a bundle folder or a URI, the same samples as the VST
 // file of the same build, Debian's LV2 instruments, and --info listing the ports.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -159,13 +160,14 @@ TEST(RenderLv2Test, InfoListsEveryPortWithRangeAndDefault) {
 
 TEST(RenderLv2Test, UnknownUriOrEmptyBundleIsOneClearError) {
     TempFolder folder;
-    for (const std::string& target :
-         {std::string("https://orvanta.example/plugins/none"), folder.path()}) {
+    const std::string empty = folder.file("Empty.lv2");
+    ASSERT_EQ(mkdir(empty.c_str(), 0700), 0);
+    for (const std::string& target : {std::string("https://orvanta.example/plugins/none"), empty}) {
         const ToolRun run = runTool({target, "--out", folder.file("x.wav")});
         EXPECT_EQ(run.status, 1) << target;
         EXPECT_EQ(run.err.rfind("orvanta-render: error: '" + target + "': no LV2 plug-in", 0), 0u)
             << run.err;
-        EXPECT_EQ(folder.entries(), std::vector<std::string>{}) << target;
+        EXPECT_EQ(folder.entries(), std::vector<std::string>{"Empty.lv2"}) << target;
     }
 }
 
