@@ -455,7 +455,9 @@ void Lv2Instance::writeEvents(std::span<const EventBytes> events) {
             for (const EventBytes& event : midi ? events : std::span<const EventBytes>{}) {
                 lv2_atom_forge_frame_time(&forge_, event.frame);
                 lv2_atom_forge_atom(&forge_, event.size, world_->midiEvent);
-                lv2_atom_forge_write(&forge_, event.bytes, event.size);
+                if (event.size > 0) {
+                    lv2_atom_forge_write(&forge_, event.bytes, event.size);
+                }
             }
             lv2_atom_forge_pop(&forge_, &frame);
         }
