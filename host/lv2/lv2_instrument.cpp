@@ -54,8 +54,15 @@ class Lv2Instrument : public Instrument {
 
 bool namesLv2Plugin(const std::string& target) {
     std::error_code ec;
-    return std::filesystem::is_directory(target, ec) || target.find("://") != std::string::npos ||
-           target.rfind("urn:", 0) == 0;
+    if (std::filesystem::is_directory(target, ec)) {
+        std::string folder = target;
+        while (folder.size() > 1 && folder.back() == '/') {
+            folder.pop_back();
+        }
+        return std::filesystem::exists(folder + "/manifest.ttl", ec) ||
+               (folder.size() > 4 && folder.compare(folder.size() - 4, 4, ".lv2") == 0);
+    }
+    return target.find("://") != std::string::npos || target.rfind("urn:", 0) == 0;
 }
 
 std::unique_ptr<Instrument> openInstrument(const std::string& target, const HostSettings& settings,
