@@ -34,6 +34,8 @@ bool validPresetName(std::string_view name) {
     return name.front() != ' ' && name.back() != ' ' && name.front() != '.' && name.back() != '.';
 }
 
+constexpr std::size_t kMaxLineLength = 198;  // the reader's buffer, less the line end
+
 struct ParseState {
     const std::array<std::string, kNumParams>* names = nullptr;
     PresetBank* bank = nullptr;
@@ -162,6 +164,17 @@ bool parsePresetBank(std::string_view text, std::string_view sourceName,
         error = where + ": not a text file (it holds a zero byte)";
         return false;
     }
+    // The reader cuts longer lines in pieces, which would shift every later line number.
+    int number = 1;
+    for (std::size_t start = 0; start <= text.size(); ++number) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        if (end - start > kMaxLineLength) {
+            error = where + ":" + std::to_string(number) + ": line too long (at most " +
+                    std::to_string(kMaxLineLength) + " characters)";
+            return false;
+        }
+        start = end + 1;
+    }
     ParseState state;
     state.names = &paramNames;
     state.bank = &bank;
@@ -170,10 +183,12 @@ bool parsePresetBank(std::string_view text, std::string_view sourceName,
     if (line != 0) {
         std::string message =
             "malformed line: expected '[patch name]', 'name = value' or a comment";
-        if (line > 0 && !state.firstError.empty() && isAssignmentLine(lineAt(text, line))) {
+        const std::string_view bad = line > 0 ? lineAt(text, line) : std::string_view{};
+        if (!bad.empty() && (bad.front() == ' ' || bad.front() == '\t') &&
+            bad.find_first_not_of(" \t\r") != std::string_view::npos) {
+            message = "indented line: it would continue the value above; remove the indentation";
+        } else if (line > 0 && !state.firstError.empty() && isAssignmentLine(bad)) {
             message = state.firstError;
-        } else if (line > 0 && std::string_view(lineAt(text, line)).size() >= 199) {
-            message = "line too long (at most 198 characters)";
         }
         error = where + ":" + std::to_string(line) + ": " + message;
         return false;
