@@ -163,6 +163,22 @@ TEST_P(FactorySounds, TheProgramAndTheRendererListAndTakeTheSamePatches) {
         << renderUnknown.err;
 }
 
+TEST(FactorySoundOptions, OtherPluginsHaveNone) {
+    const char* other = "/usr/lib/vst/Nekobi-vst.so";
+    if (!std::filesystem::exists(other)) {
+        GTEST_SKIP() << other << " is not installed";
+    }
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{other, "--preset", "Sine Bass", "--out", "/dev/null"},
+          std::vector<std::string>{other, "--list-presets"}}) {
+        const test::ToolRun run = test::runTool(args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find("factory sounds exist only for Korvel and Lunder"),
+                  std::string::npos)
+            << run.err;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Instruments, FactorySounds, ::testing::ValuesIn(kInstruments),
                          [](const auto& info) { return std::string(info.param.name); });
 

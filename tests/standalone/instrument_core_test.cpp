@@ -8,6 +8,7 @@
 #include "presets/preset_bank.h"
 #include "standalone/instrument_core.h"
 #include "standalone/midi_control_map.h"
+#include "tests/engine/allocation_counter.h"
 
 namespace orvanta {
 namespace {
@@ -131,6 +132,35 @@ TEST(InstrumentCore, SystemMessagesAndStrayBytesAreIgnored) {
     const Render b = play(plain, {message(8, 0x90, 60, 100)});
     EXPECT_EQ(a.left, b.left);
     EXPECT_EQ(core.takeChangedParameters(), 0u);
+}
+
+}  // namespace
+}  // namespace orvanta
+
+namespace orvanta {
+namespace {
+
+// The audio thread's work allocates nothing, whatever the block holds: notes, mapped and other
+// controllers, program changes, more messages than one batch.
+TEST(InstrumentCore, ABusyBlockAllocatesNothing) {
+    const PresetBank bank = twoPatches();
+    InstrumentCore core(bank, kRate);
+    std::vector<BlockMidi> messages;
+    for (std::uint32_t i = 0; i < 200; ++i) {
+        const auto frame = static_cast<std::uint32_t>(i);
+        switch (i % 5) {
+            case 0: messages.push_back(message(frame, 0x90, 40 + i % 40, 100)); break;
+            case 1: messages.push_back(message(frame, 0xB0, 70 + i % 15, i % 128)); break;
+            case 2: messages.push_back(message(frame, 0xC0, i % 3, 0, 2)); break;
+            case 3: messages.push_back(message(frame, 0x80, 40 + (i - 3) % 40, 0)); break;
+            default: messages.push_back(message(frame, 0xB1, 1, 64)); break;
+        }
+    }
+    std::vector<float> left(512), right(512);
+    const long before = test::gAllocations.load();
+    core.process(messages, left.data(), right.data(), 512, 0);
+    core.process({}, left.data(), right.data(), 512, 512);
+    EXPECT_EQ(test::gAllocations.load(), before);
 }
 
 }  // namespace
