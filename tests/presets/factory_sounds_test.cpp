@@ -25,6 +25,7 @@ struct Instrument {
     const char* plugin;
     const char* program;
     const char* fxpDir;
+    const char* presetTool;
 };
 
 void PrintTo(const Instrument& instrument, std::ostream* out) {
@@ -32,8 +33,10 @@ void PrintTo(const Instrument& instrument, std::ostream* out) {
 }
 
 const Instrument kInstruments[] = {
-    {"Korvel", ORVANTA_KORVEL_PLUGIN, ORVANTA_KORVEL_PROGRAM, ORVANTA_KORVEL_FXP_DIR},
-    {"Lunder", ORVANTA_LUNDER_PLUGIN, ORVANTA_LUNDER_PROGRAM, ORVANTA_LUNDER_FXP_DIR},
+    {"Korvel", ORVANTA_KORVEL_PLUGIN, ORVANTA_KORVEL_PROGRAM, ORVANTA_KORVEL_FXP_DIR,
+     ORVANTA_KORVEL_PRESET_TOOL},
+    {"Lunder", ORVANTA_LUNDER_PLUGIN, ORVANTA_LUNDER_PROGRAM, ORVANTA_LUNDER_FXP_DIR,
+     ORVANTA_LUNDER_PRESET_TOOL},
 };
 
 std::unique_ptr<host::PluginInstance> loadPlugin(const char* path) {
@@ -161,6 +164,39 @@ TEST_P(FactorySounds, TheProgramAndTheRendererListAndTakeTheSamePatches) {
     EXPECT_NE(renderUnknown.err.find("has no factory sound called 'No Such Sound'"),
               std::string::npos)
         << renderUnknown.err;
+}
+
+// The LV2 form, written by the build's preset tool for a bundle: one preset per patch whose
+// control ports carry the patch's real values.
+TEST_P(FactorySounds, EachPatchIsAnLv2PresetWithThePortValuesOfTheDataFile) {
+    test::TempFolder folder;
+    const std::string uri = std::string("urn:orvanta-test:") + GetParam().name;
+    test::ChildProcess tool(
+        {GetParam().presetTool, "--lv2-dir", folder.path(), "--plugin-uri", uri});
+    ASSERT_EQ(tool.waitFor(10s), 0) << tool.err();
+    const std::string manifest = test::readFile(folder.file("presets.ttl"));
+    for (const FactoryPreset& preset : bank.presets) {
+        SCOPED_TRACE(preset.name);
+        std::string slug;
+        for (char c : preset.name) {
+            slug += c == ' ' ? '-' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        EXPECT_NE(manifest.find("<" + uri + "#preset-" + slug + ">\n    a pset:Preset ;"),
+                  std::string::npos);
+        EXPECT_NE(manifest.find("rdfs:seeAlso <presets/" + slug + ".ttl>"), std::string::npos);
+        const std::string turtle = test::readFile(folder.file("presets/" + slug + ".ttl"));
+        EXPECT_NE(turtle.find("rdfs:label \"" + preset.name + "\""), std::string::npos);
+        // Attack, a linear row from 0 to 2 s, and fBypass, a switch, as the ports carry them.
+        const auto portValue = [&](const std::string& symbol) {
+            const std::string key = "lv2:symbol \"" + symbol + "\" ;\n        pset:value ";
+            const std::size_t at = turtle.find(key);
+            EXPECT_NE(at, std::string::npos) << symbol;
+            return at == std::string::npos ? -1.0f : std::stof(turtle.substr(at + key.size()));
+        };
+        EXPECT_EQ(portValue("attack"), static_cast<float>(0.0 + preset.values[4] * 2.0));
+        EXPECT_EQ(portValue("fbypass"), preset.values[8] < 0.5f ? 0.0f : 1.0f);
+        EXPECT_EQ(portValue("vol"), preset.values[14]);
+    }
 }
 
 TEST(FactorySoundOptions, OtherPluginsHaveNone) {
