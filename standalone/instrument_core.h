@@ -21,7 +21,7 @@ struct BlockMidi {
     std::uint8_t size = 0;
 };
 
-class InstrumentCore : private ParamChangeListener {
+class InstrumentCore final : private ParamChangeListener {
   public:
     // The bank must outlive the core.
     InstrumentCore(const PresetBank& bank, float sampleRate);

@@ -17,7 +17,7 @@
 
 namespace orvanta {
 
-class StandaloneWindow : private EditedParameters {
+class StandaloneWindow final : private EditedParameters {
   public:
     // Null with one line in `error` when there is no X display.
     static std::unique_ptr<StandaloneWindow> create(std::string& error);
