@@ -1,10 +1,9 @@
 # The editor tests of the Windows cross build, run under Wine. The offscreen editor of each
 # instrument, with the bitmaps as BITMAP resources of the test program; and the editors of the
 # built plug-in DLLs in a real Win32 window (under Xvfb), compared with the DLL's own bitmaps.
-add_executable(win32_editor_window_tests win32_editor_window_tests.cpp win32_host_window.cpp
-  editor_pixels.cpp)
+add_executable(win32_editor_window_tests win32_editor_window_test.cpp editor_pixels.cpp)
 target_link_libraries(win32_editor_window_tests PRIVATE
-  orvanta_host orvanta_gui orvanta_editor_bitmaps GTest::gtest_main)
+  orvanta_host orvanta_gui orvanta_test_win32 orvanta_editor_bitmaps GTest::gtest_main)
 target_compile_definitions(win32_editor_window_tests PRIVATE
   ORVANTA_KORVEL_PATH="$<TARGET_FILE:Korvel>" ORVANTA_LUNDER_PATH="$<TARGET_FILE:Lunder>"
   ORVANTA_ARTIFACT_DIR="${CMAKE_BINARY_DIR}/artifacts")
@@ -21,14 +20,14 @@ function(editor_tests_for name variant)
   target_compile_definitions(${support} PUBLIC
     ORVANTA_ARTIFACT_DIR="${CMAKE_BINARY_DIR}/artifacts")
   orvanta_variant_definitions(${support} ${name})
-  add_executable(editor_tests_${name} editor_layout_tests.cpp editor_sync_tests.cpp)
+  add_executable(editor_tests_${name} editor_layout_test.cpp editor_sync_test.cpp)
   target_link_libraries(editor_tests_${name} PRIVATE
     ${support} orvanta_editor_bitmap_resources GTest::gtest_main)
   orvanta_variant_definitions(editor_tests_${name} ${name})
   gtest_discover_tests(editor_tests_${name} DISCOVERY_MODE PRE_TEST
     TEST_PREFIX "${name}.")
 
-  add_executable(editor_stress_tests_${name} editor_stress_tests.cpp)
+  add_executable(editor_stress_tests_${name} editor_stress_test.cpp)
   target_link_libraries(editor_stress_tests_${name} PRIVATE
     ${support} orvanta_editor_bitmap_resources GTest::gtest_main)
   orvanta_variant_definitions(editor_stress_tests_${name} ${name})

@@ -12,7 +12,7 @@
 #include "presets/factory_presets.h"
 #include "presets/fxp_file.h"
 #include "presets/preset_bank.h"
-#include "tests/render/render_test_support.h"
+#include "tests/tools/render/render_test_support.h"
 #include "tests/standalone/child_process.h"
 
 namespace orvanta {

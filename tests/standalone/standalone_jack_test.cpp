@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/render/render_test_support.h"
+#include "tests/tools/render/render_test_support.h"
 #include "tests/standalone/child_process.h"
 #include "tests/standalone/jack_test_rig.h"
 #include "tools/render/midi_file.h"
