@@ -149,11 +149,21 @@ TEST(InstrumentCore, ABusyBlockAllocatesNothing) {
     for (std::uint32_t i = 0; i < 200; ++i) {
         const auto frame = static_cast<std::uint32_t>(i);
         switch (i % 5) {
-            case 0: messages.push_back(message(frame, 0x90, 40 + i % 40, 100)); break;
-            case 1: messages.push_back(message(frame, 0xB0, 70 + i % 15, i % 128)); break;
-            case 2: messages.push_back(message(frame, 0xC0, i % 3, 0, 2)); break;
-            case 3: messages.push_back(message(frame, 0x80, 40 + (i - 3) % 40, 0)); break;
-            default: messages.push_back(message(frame, 0xB1, 1, 64)); break;
+            case 0:
+                messages.push_back(message(frame, 0x90, 40 + i % 40, 100));
+                break;
+            case 1:
+                messages.push_back(message(frame, 0xB0, 70 + i % 15, i % 128));
+                break;
+            case 2:
+                messages.push_back(message(frame, 0xC0, i % 3, 0, 2));
+                break;
+            case 3:
+                messages.push_back(message(frame, 0x80, 40 + (i - 3) % 40, 0));
+                break;
+            default:
+                messages.push_back(message(frame, 0xB1, 1, 64));
+                break;
         }
     }
     std::vector<float> left(512), right(512);

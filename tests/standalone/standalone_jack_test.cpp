@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/tools/render/render_test_support.h"
 #include "tests/standalone/child_process.h"
 #include "tests/standalone/jack_test_rig.h"
+#include "tests/tools/render/render_test_support.h"
 #include "tools/render/midi_file.h"
 
 namespace orvanta::test {
@@ -192,6 +192,29 @@ TEST_P(StandaloneOnJack, KeepsPlayingAcrossAPeriodChange) {
     EXPECT_GT(rms(out, out.size() - 4096, out.size()), 1e-3);
     program.process->signal(SIGTERM);
     EXPECT_EQ(program.process->waitFor(3s), 0) << program.process->err();
+}
+
+TEST_P(StandaloneOnJack, ConnectsItsOutputsToThePlaybackPortsUnlessAskedNotTo) {
+    Recorder observer(server.name(), 1);
+    Started program = startProgram(GetParam(), server, observer, {});
+    // startProgram passes --no-connect: nothing is connected.
+    jack_port_t* out1 = jack_port_by_name(observer.client(), (program.client + ":out_1").c_str());
+    ASSERT_NE(out1, nullptr);
+    EXPECT_EQ(jack_port_connected(out1), 0);
+
+    ChildProcess connected(
+        {GetParam().program, "--no-gui", "--server", server.name(), "--name", "connected"});
+    ASSERT_TRUE(
+        eventually([&] { return connected.out().find("playing") != std::string::npos; }, 5s))
+        << connected.err();
+    jack_port_t* left = jack_port_by_name(observer.client(), "connected:out_1");
+    jack_port_t* right = jack_port_by_name(observer.client(), "connected:out_2");
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(right, nullptr);
+    EXPECT_TRUE(jack_port_connected_to(left, "system:playback_1"));
+    EXPECT_TRUE(jack_port_connected_to(right, "system:playback_2"));
+    connected.signal(SIGINT);
+    EXPECT_EQ(connected.waitFor(3s), 0) << connected.err();
 }
 
 // A process's JACK library talks to one server only: one server per test.
