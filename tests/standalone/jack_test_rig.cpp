@@ -53,6 +53,7 @@ TestClient::TestClient(const std::string& server, const std::string& name)
     : client_(openClient(server, name)) {
     if (client_ != nullptr) {
         jack_set_process_callback(client_, onProcess, this);
+        jack_set_xrun_callback(client_, onXrun, this);
     }
 }
 
@@ -80,6 +81,11 @@ bool TestClient::connect(const std::string& from, const std::string& to) {
 
 bool TestClient::hasPort(const std::string& name) const {
     return jack_port_by_name(client_, name.c_str()) != nullptr;
+}
+
+int TestClient::onXrun(void* self) {
+    static_cast<TestClient*>(self)->xruns_.fetch_add(1);
+    return 0;
 }
 
 int TestClient::onProcess(jack_nframes_t frames, void* self) {

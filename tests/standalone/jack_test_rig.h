@@ -49,6 +49,8 @@ class TestClient {
     std::string portName(jack_port_t* port) const { return jack_port_name(port); }
     // Whether a port of that full name exists on the server.
     bool hasPort(const std::string& name) const;
+    // Cycles the server reported as late (for any client) since this one was opened.
+    int xruns() const { return xruns_.load(); }
 
   protected:
     virtual int process(jack_nframes_t frames) = 0;
@@ -57,7 +59,9 @@ class TestClient {
 
   private:
     static int onProcess(jack_nframes_t frames, void* self);
+    static int onXrun(void* self);
     jack_client_t* client_ = nullptr;
+    std::atomic<int> xruns_{0};
     bool active_ = false;
 };
 

@@ -89,14 +89,21 @@ class StandaloneOnJack : public ::testing::TestWithParam<Instrument> {
     TempFolder folder;
 };
 
-TEST_P(StandaloneOnJack, PlaysWhatTheRendererRendersSampleForSample) {
-    const Instrument& instrument = GetParam();
-    const std::string midiPath = folder.file("phrase.mid");
-    writePhrase(midiPath);
+struct Comparison {
+    int xruns = 0;
+    std::int64_t compared = 0;
+    std::int64_t differing = 0;
+    std::int64_t firstDifference = -1;
+    double rms = 0.0;
+};
+
+// One run of the program on the server, recorded, and compared with the renderer's output of
+// the same MIDI from the same engine frame on.
+void recordAndCompare(const Instrument& instrument, const DummyJackServer& server,
+                      const std::string& midiPath, const TempFolder& folder, Comparison& result) {
     MidiSequence sequence;
     std::string error;
     ASSERT_TRUE(readMidiFile(midiPath, sequence, error)) << error;
-
     const auto seconds = sequence.lengthSeconds + kTailSeconds + 1.0;
     Recorder recorder(server.name(), static_cast<std::size_t>(seconds * kRate));
     MidiPlayer player(server.name(), sequence, kRate);
@@ -108,10 +115,12 @@ TEST_P(StandaloneOnJack, PlaysWhatTheRendererRendersSampleForSample) {
     ASSERT_TRUE(recorder.connect(program.client + ":out_2", recorder.inputPort(1)));
     ASSERT_TRUE(player.connect(player.outputPort(), program.client + ":midi_in"));
     std::this_thread::sleep_for(50ms);  // a few cycles with every connection in place
+    const int xrunsBefore = recorder.xruns();
     recorder.start();
     std::this_thread::sleep_for(20ms);
     player.start();
     ASSERT_TRUE(eventually([&] { return recorder.full(); }, std::chrono::seconds(15)));
+    result.xruns = recorder.xruns() - xrunsBefore;
 
     const std::regex report("first MIDI event at engine frame ([0-9]+), JACK frame ([0-9]+)");
     std::smatch match;
@@ -148,20 +157,36 @@ TEST_P(StandaloneOnJack, PlaysWhatTheRendererRendersSampleForSample) {
     ASSERT_LE(shift + engineFrame, jackFrame) << "the recording started after the first event";
     ASSERT_LE(shift + wav.frames, static_cast<std::int64_t>(recorder.frames()))
         << "the recording ended before the render";
-    std::int64_t differing = 0;
-    std::int64_t firstDifference = -1;
     for (std::int64_t e = std::max<std::int64_t>(0, -shift); e < wav.frames; ++e) {
         for (int c = 0; c < 2; ++c) {
+            ++result.compared;
             if (recorder.channel(c)[static_cast<std::size_t>(e + shift)] != wav.at(e, c)) {
-                ++differing;
-                firstDifference = firstDifference < 0 ? e : firstDifference;
+                ++result.differing;
+                result.firstDifference = result.firstDifference < 0 ? e : result.firstDifference;
             }
         }
     }
-    EXPECT_EQ(differing, 0) << "first at engine frame " << firstDifference;
-    EXPECT_GT(rms(wav.channel(0), static_cast<std::size_t>(engineFrame),
-                  static_cast<std::size_t>(wav.frames)),
-              1e-3);
+    result.rms = rms(wav.channel(0), static_cast<std::size_t>(engineFrame),
+                     static_cast<std::size_t>(wav.frames));
+}
+
+TEST_P(StandaloneOnJack, PlaysWhatTheRendererRendersSampleForSample) {
+    const std::string midiPath = folder.file("phrase.mid");
+    writePhrase(midiPath);
+    // A late cycle (an xrun, on a loaded machine) skips frames of one client and not of
+    // another, so only a run without one can match; such a run is tried again.
+    Comparison result;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        result = Comparison{};
+        ASSERT_NO_FATAL_FAILURE(recordAndCompare(GetParam(), server, midiPath, folder, result));
+        if (result.xruns == 0) {
+            break;
+        }
+    }
+    ASSERT_EQ(result.xruns, 0) << "every try had late cycles";
+    EXPECT_GT(result.compared, kRate);
+    EXPECT_EQ(result.differing, 0) << "first at engine frame " << result.firstDifference;
+    EXPECT_GT(result.rms, 1e-3);
 }
 
 TEST_P(StandaloneOnJack, KeepsPlayingAcrossAPeriodChange) {
