@@ -280,5 +280,20 @@ TEST(StandaloneWithoutServer, SaysSoInOneLineAndExitsAtOnce) {
     }
 }
 
+TEST(StandaloneWithoutDisplay, SaysSoInOneLineAndExits) {
+    const char* display = std::getenv("DISPLAY");
+    const std::string saved = display != nullptr ? display : "";
+    unsetenv("DISPLAY");
+    ChildProcess program({kInstruments[0].program});
+    if (!saved.empty()) {
+        setenv("DISPLAY", saved.c_str(), 1);
+    }
+    ASSERT_EQ(program.waitFor(5s), 1);
+    const std::string err = program.err();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("cannot open the X display"), std::string::npos) << err;
+    EXPECT_NE(err.find("--no-gui"), std::string::npos) << err;
+}
+
 }  // namespace
 }  // namespace orvanta::test
