@@ -90,6 +90,7 @@ StandaloneWindow::~StandaloneWindow() {
 }
 
 void StandaloneWindow::close() {
+    bar_.close();
     if (editor_ != nullptr) {
         editor_->close();
         editor_.reset();
@@ -108,7 +109,8 @@ bool StandaloneWindow::open(InstrumentCore& core, const std::string& clientName,
     EditedParameters& contract = *this;
     editor_ = std::make_unique<CEditor>(contract);
     const auto width = static_cast<unsigned>(editor_->width());
-    const auto height = static_cast<unsigned>(editor_->height());
+    const auto editorHeight = static_cast<unsigned>(editor_->height());
+    const unsigned height = editorHeight + PresetBar::kHeight;
     const int screen = DefaultScreen(display_);
     window_ = XCreateSimpleWindow(display_, RootWindow(display_, screen), 0, 0, width, height, 0,
                                   BlackPixel(display_, screen), BlackPixel(display_, screen));
@@ -136,11 +138,19 @@ bool StandaloneWindow::open(InstrumentCore& core, const std::string& clientName,
     showTitle();
     XMapWindow(display_, window_);
     XSync(display_, False);
-    if (!editor_->open(reinterpret_cast<void*>(static_cast<std::uintptr_t>(window_)))) {
+    barWindow_ = XCreateSimpleWindow(display_, window_, 0, static_cast<int>(editorHeight), width,
+                                     PresetBar::kHeight, 0, BlackPixel(display_, screen),
+                                     BlackPixel(display_, screen));
+    XMapWindow(display_, barWindow_);
+    XSync(display_, False);
+    if (!editor_->open(reinterpret_cast<void*>(static_cast<std::uintptr_t>(window_))) ||
+        !bar_.open(reinterpret_cast<void*>(static_cast<std::uintptr_t>(barWindow_)),
+                   static_cast<int>(width), [this](int step) { stepPreset(step); })) {
         error = "the editor window could not be built";
         close();
         return false;
     }
+    showTitle();
     return true;
 }
 
@@ -152,6 +162,9 @@ void StandaloneWindow::showTitle() {
     }
     if (clientName_ != kEffectName) {
         title += " (" + clientName_ + ")";
+    }
+    if (preset >= 0) {
+        bar_.showName(core_->bank().presets[static_cast<std::size_t>(preset)].name);
     }
     XStoreName(display_, window_, title.c_str());
     const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
@@ -183,6 +196,7 @@ bool StandaloneWindow::idle() {
         editor_->setParameter(index, core_->lastValue(index));
     }
     editor_->idle();
+    bar_.idle();
     return true;
 }
 

@@ -1,8 +1,8 @@
 // The editor in a top-level window of its own, as a plug-in host would hold it: the title names
-// the instrument and the current factory sound, the close button ends the program, and Page Up /
-// Page Down (or '-' / '+') step through the factory sounds. Every other key reaches the editor as
-// a host forwards it. Runs on the main thread; reaches the core only through the parameter
-// table's lock-free calls.
+// the instrument and the current factory sound, the close button ends the program, and the strip
+// under the editor (or Page Up / Page Down, '-' / '+') steps through the factory sounds. Every
+// other key reaches the editor as a host forwards it. Runs on the main thread; reaches the core
+// only through the parameter table's lock-free calls.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -14,6 +14,7 @@
 #include "editor/ceditor.h"
 #include "editor/edited_parameters.h"
 #include "standalone/instrument_core.h"
+#include "standalone/preset_bar.h"
 
 namespace orvanta {
 
@@ -33,6 +34,7 @@ class StandaloneWindow final : private EditedParameters {
 
     Window window() const { return window_; }
     CEditor& editor() { return *editor_; }
+    const PresetBar& presetBar() const { return bar_; }
 
   private:
     StandaloneWindow() = default;
@@ -58,6 +60,8 @@ class StandaloneWindow final : private EditedParameters {
     InstrumentCore* core_ = nullptr;
     std::string clientName_;
     std::unique_ptr<CEditor> editor_;
+    Window barWindow_ = 0;
+    PresetBar bar_;
     bool closed_ = false;
 };
 

@@ -5,6 +5,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <cairo.h>
 
 #include <chrono>
 #include <csignal>
@@ -58,9 +59,10 @@ std::string titleOf(Display* display, Window window) {
 // The window's contents as the server shows them, read through the test's own connection.
 class Screenshot {
   public:
-    Screenshot(Display* display, Window window)
-        : image_(XGetImage(display, window, 0, 0, layout::kWindowWidth, layout::kWindowHeight,
-                           AllPlanes, ZPixmap)) {}
+    Screenshot(Display* display, Window window, int height = layout::kWindowHeight)
+        : image_(XGetImage(display, window, 0, 0, layout::kWindowWidth,
+                           static_cast<unsigned>(height), AllPlanes, ZPixmap)),
+          height_(height) {}
     ~Screenshot() {
         if (image_ != nullptr) {
             XDestroyImage(image_);
@@ -74,8 +76,27 @@ class Screenshot {
                 255};
     }
 
+    // Keeps the picture in <build>/artifacts for a look at the whole window.
+    void save(const std::string& name) const {
+        cairo_surface_t* surface =
+            cairo_image_surface_create(CAIRO_FORMAT_RGB24, layout::kWindowWidth, height_);
+        auto* data = cairo_image_surface_get_data(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        for (int y = 0; y < height_; ++y) {
+            auto* row = reinterpret_cast<std::uint32_t*>(data + y * stride);
+            for (int x = 0; x < layout::kWindowWidth; ++x) {
+                row[x] = static_cast<std::uint32_t>(XGetPixel(image_, x, y)) & 0xFFFFFF;
+            }
+        }
+        cairo_surface_mark_dirty(surface);
+        cairo_surface_write_to_png(surface,
+                                   (std::string(ORVANTA_ARTIFACT_DIR) + "/" + name).c_str());
+        cairo_surface_destroy(surface);
+    }
+
   private:
     XImage* image_;
+    int height_;
 };
 
 class StandaloneWindowTest : public ::testing::Test {
@@ -163,6 +184,19 @@ TEST_F(StandaloneWindowTest, PageKeysAndProgramChangesStepTheSoundsAndTheTitleFo
     EXPECT_EQ(core.currentPreset(), 0);
     xdotool("key --window " + id() + " Prior");
     EXPECT_EQ(core.currentPreset(), 1);
+    EXPECT_EQ(window->presetBar().shownName(), "Long Decay");
+    // The strip under the editor: "< previous" on the left, "next >" on the right.
+    const std::string barY = std::to_string(layout::kWindowHeight + PresetBar::kHeight / 2);
+    xdotool("mousemove --window " + id() + " 40 " + barY + " click 1");
+    EXPECT_EQ(core.currentPreset(), 0);
+    EXPECT_EQ(window->presetBar().shownName(), "Defaults");
+    xdotool("mousemove --window " + id() + " 680 " + barY + " click 1");
+    EXPECT_EQ(core.currentPreset(), 1);
+    xdotool("mousemove --window " + id() + " 360 " + barY + " click 1");  // the name itself
+    EXPECT_EQ(core.currentPreset(), 1);
+    XSync(display, False);
+    Screenshot(display, window->window(), layout::kWindowHeight + PresetBar::kHeight)
+        .save("standalone_window.png");
 
     // A program change on the audio thread shows at the next idle, slider included.
     std::thread audio([&] {
