@@ -21,7 +21,9 @@ void putWord(std::vector<std::uint8_t>& out, std::uint32_t word) {
 }
 
 void putTag(std::vector<std::uint8_t>& out, const char (&tag)[5]) {
-    out.insert(out.end(), tag, tag + 4);
+    for (int i = 0; i < 4; ++i) {
+        out.push_back(static_cast<std::uint8_t>(tag[i]));
+    }
 }
 
 std::uint32_t wordAt(std::span<const std::uint8_t> bytes, std::size_t offset) {
@@ -36,8 +38,9 @@ bool tagAt(std::span<const std::uint8_t> bytes, std::size_t offset, const char (
 }  // namespace
 
 std::vector<std::uint8_t> encodeFxp(const FxpProgram& program) {
-    std::vector<std::uint8_t> out;
     const auto count = static_cast<std::uint32_t>(program.values.size());
+    std::vector<std::uint8_t> out;
+    out.reserve(kHeaderSize + std::size_t{4} * count);
     putTag(out, "CcnK");
     putWord(out, 48 + 4 * count);
     putTag(out, "FxCk");
@@ -47,7 +50,9 @@ std::vector<std::uint8_t> encodeFxp(const FxpProgram& program) {
     putWord(out, count);
     char name[kNameField] = {};
     std::memcpy(name, program.name.data(), std::min(program.name.size(), kNameField - 1));
-    out.insert(out.end(), name, name + kNameField);
+    for (char c : name) {
+        out.push_back(static_cast<std::uint8_t>(c));
+    }
     for (float value : program.values) {
         putWord(out, std::bit_cast<std::uint32_t>(value));
     }
