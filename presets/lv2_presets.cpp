@@ -35,7 +35,7 @@ const char* kPrefixes =
 std::string lv2PortSymbol(const std::string& paramName) {
     std::string out;
     for (char c : paramName) {
-        out += c == '-' ? '_' : (c >= 'A' && c <= 'Z' ? char(c + 32) : c);
+        out += c == '-' ? '_' : c;
     }
     return out;
 }

@@ -12,8 +12,8 @@
 #include "presets/factory_presets.h"
 #include "presets/fxp_file.h"
 #include "presets/preset_bank.h"
-#include "tests/tools/render/render_test_support.h"
 #include "tests/standalone/child_process.h"
+#include "tests/tools/render/render_test_support.h"
 
 namespace orvanta {
 namespace {
@@ -193,9 +193,9 @@ TEST_P(FactorySounds, EachPatchIsAnLv2PresetWithThePortValuesOfTheDataFile) {
             EXPECT_NE(at, std::string::npos) << symbol;
             return at == std::string::npos ? -1.0f : std::stof(turtle.substr(at + key.size()));
         };
-        EXPECT_EQ(portValue("attack"), static_cast<float>(0.0 + preset.values[4] * 2.0));
-        EXPECT_EQ(portValue("fbypass"), preset.values[8] < 0.5f ? 0.0f : 1.0f);
-        EXPECT_EQ(portValue("vol"), preset.values[14]);
+        EXPECT_EQ(portValue("Attack"), static_cast<float>(0.0 + preset.values[4] * 2.0));
+        EXPECT_EQ(portValue("fBypass"), preset.values[8] < 0.5f ? 0.0f : 1.0f);
+        EXPECT_EQ(portValue("Vol"), preset.values[14]);
     }
 }
 

@@ -139,21 +139,23 @@ TEST(FxpFile, WritesTheProgramLayoutAndReadsItBack) {
 
 TEST(Lv2Presets, EachPatchIsAPresetOfThePluginWithEveryPortValue) {
     Lv2PresetTarget target;
-    target.pluginUri = "urn:example:korvel";
+    target.pluginUri = "https://orvanta.example/plugins/korvel";
     for (int i = 0; i < kNumParams; ++i) {
         target.portSymbols[i] = lv2PortSymbol(kNames[i]);
     }
-    EXPECT_EQ(target.portSymbols[3], "vcf_lfo");
+    EXPECT_EQ(target.portSymbols[3], "VCF_LFO");
     FactoryPreset preset{"Deep Bass", {}};
     std::array<float, kNumParams> ports{};
     ports[4] = 0.5f;
     ports[2] = 8.3f;
     const std::string turtle = lv2PresetTurtle(target, preset, ports);
-    EXPECT_NE(turtle.find("<urn:example:korvel#preset-deep-bass>\n    a pset:Preset ;"),
+    EXPECT_NE(turtle.find(
+                  "<https://orvanta.example/plugins/korvel#preset-deep-bass>\n    a pset:Preset ;"),
               std::string::npos);
-    EXPECT_NE(turtle.find("lv2:appliesTo <urn:example:korvel>"), std::string::npos);
-    EXPECT_NE(turtle.find("lv2:symbol \"attack\" ;\n        pset:value 0.5\n"), std::string::npos);
-    EXPECT_NE(turtle.find("lv2:symbol \"lfofreq\" ;\n        pset:value 8.3\n"), std::string::npos);
+    EXPECT_NE(turtle.find("lv2:appliesTo <https://orvanta.example/plugins/korvel>"),
+              std::string::npos);
+    EXPECT_NE(turtle.find("lv2:symbol \"Attack\" ;\n        pset:value 0.5\n"), std::string::npos);
+    EXPECT_NE(turtle.find("lv2:symbol \"LFOfreq\" ;\n        pset:value 8.3\n"), std::string::npos);
     EXPECT_NE(turtle.find("lv2:symbol \"noise\" ;\n        pset:value 0.0\n"), std::string::npos);
     EXPECT_EQ(lv2PresetFileName(preset), "presets/deep-bass.ttl");
 }
