@@ -17,6 +17,7 @@
 #include "host/lv2/open_instrument.h"
 #include "host/vst_host.h"
 #include "tools/render/demo_phrase.h"
+#include "tools/render/factory_preset_option.h"
 #include "tools/render/lv2_info.h"
 #include "tools/render/midi_file.h"
 #include "tools/render/param_assignment.h"
@@ -82,6 +83,9 @@ struct Options {
     int block = 512;
     double tail = 2.0;
     std::vector<std::string> params;
+    std::string preset;
+    bool listPresets = false;
+    std::int64_t leadIn = 0;
     bool info = false;
     bool quiet = false;
 };
@@ -164,6 +168,15 @@ std::string infoText(host::Instrument& plugin) {
         return lv2InfoText(*lv2);
     }
     return pluginInfoText(*plugin.vst());
+}
+
+bool applyPreset(host::Instrument& plugin, const Options& options) {
+    std::string error;
+    if (!options.preset.empty() && !applyFactoryPreset(plugin, options.preset, error)) {
+        printError(error);
+        return false;
+    }
+    return true;
 }
 
 bool applyParameters(host::Instrument& plugin, const std::vector<ParamAssignment>& assignments) {
@@ -284,6 +297,16 @@ int render(const Options& options) {
         std::fputs(infoText(*plugin).c_str(), stdout);
         return 0;
     }
+    if (options.listPresets) {
+        PresetBank bank;
+        std::string error;
+        if (!factoryBankOf(*plugin, bank, error)) {
+            printError(error);
+            return 1;
+        }
+        std::fputs(presetListText(bank).c_str(), stdout);
+        return 0;
+    }
 
     const std::string effectName = plugin->name();
     const std::string shownName =
@@ -300,11 +323,13 @@ int render(const Options& options) {
         printError(shownName + " has no audio outputs");
         return 1;
     }
-    if (!applyParameters(*plugin, assignments)) {
+    // A factory sound first, so that --param settings change it.
+    if (!applyPreset(*plugin, options) || !applyParameters(*plugin, assignments)) {
         return 1;
     }
 
-    const std::int64_t totalFrames = renderLength(sequence, options.rate, options.tail);
+    const std::int64_t totalFrames =
+        options.leadIn + renderLength(sequence, options.rate, options.tail);
     RenderFiles files;
     if (!openFiles(options, effectName, channels, totalFrames, format, files)) {
         return 1;
@@ -314,9 +339,9 @@ int render(const Options& options) {
     RenderOutcome outcome;
     std::string error;
     plugin->start();
-    const bool rendered =
-        renderSequence(*plugin, sequence, totalFrames,
-                       {files.wav, files.plot.get(), progress, stopRequested}, outcome, error);
+    const bool rendered = renderSequence(
+        *plugin, sequence, totalFrames,
+        {files.wav, files.plot.get(), progress, stopRequested, options.leadIn}, outcome, error);
     progress.finish();
     plugin->stop();
     if (!rendered) {
@@ -357,6 +382,13 @@ int run(int argc, char** argv) {
                    "NAME=VALUE or INDEX=VALUE: set a parameter's normalized value (LV2: the "
                    "position 0 to 1 in the control port's range) before playing; repeatable")
         ->allow_extra_args(false);
+    app.add_option("--preset", options.preset,
+                   "Start from this factory sound of Korvel or Lunder (before any --param)");
+    app.add_flag("--list-presets", options.listPresets,
+                 "List the factory sounds of Korvel or Lunder, then exit");
+    app.add_option("--lead-in", options.leadIn, "Silent frames rendered before the MIDI starts")
+        ->capture_default_str()
+        ->check(CLI::Range(std::int64_t{0}, std::int64_t{1} << 40));
     app.add_option("--tail", options.tail, "Seconds rendered after the last MIDI event")
         ->capture_default_str()
         ->check(CLI::Range(0.0, 3600.0));

@@ -26,7 +26,7 @@ bool renderSequence(host::Instrument& plugin, const MidiSequence& sequence,
     std::vector<std::int64_t> eventFrames;
     eventFrames.reserve(sequence.events.size());
     for (const MidiEvent& event : sequence.events) {
-        eventFrames.push_back(secondsToFrame(event.seconds, rate));
+        eventFrames.push_back(secondsToFrame(event.seconds, rate) + targets.leadInFrames);
     }
 
     std::vector<MidiMessage> messages;

@@ -1,8 +1,8 @@
-# Debian's own tools on a built bundle: lv2_validate finds no error, and lv2info shows every
-# port, each control with its name, range and default.
+# Debian's own tools on a built bundle: lv2_validate finds no error (presets included), and
+# lv2info shows every port, each control with its name, range and default, and the presets.
 # VALIDATE: lv2_validate; LV2INFO: lv2info; BUNDLE: the bundle folder; URI: its plug-in;
 # NAMES: the parameter names, in port order.
-file(GLOB ttl_files ${BUNDLE}/*.ttl)
+file(GLOB ttl_files ${BUNDLE}/*.ttl ${BUNDLE}/presets/*.ttl)
 execute_process(COMMAND ${VALIDATE} ${ttl_files}
   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status TIMEOUT 120)
 string(REGEX MATCHALL "[^\n]*(error|warning|Error|Warning)[^\n]*" problems "${out}${err}")
@@ -12,10 +12,17 @@ if(NOT status EQUAL 0 OR NOT "${out}${err}" MATCHES "Found 0 errors" OR problems
 endif()
 
 get_filename_component(lv2_path ${BUNDLE} DIRECTORY)
-execute_process(COMMAND ${CMAKE_COMMAND} -E env LV2_PATH=${lv2_path} ${LV2INFO} ${URI}
+# The specifications from the system, for the class hierarchy.
+execute_process(COMMAND ${CMAKE_COMMAND} -E env LV2_PATH=${lv2_path}:/usr/lib/lv2 ${LV2INFO} ${URI}
   OUTPUT_VARIABLE info ERROR_VARIABLE err RESULT_VARIABLE status TIMEOUT 60)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "lv2info (${status}): ${err}")
+endif()
+if(NOT info MATCHES "Presets: *\n\t[ \t]*[A-Z][^\n]+\n")
+  message(FATAL_ERROR "lv2info lists no presets:\n${info}")
+endif()
+if(NOT info MATCHES "Class: +Instrument Plugin\n")
+  message(FATAL_ERROR "lv2info shows another class than Instrument Plugin:\n${info}")
 endif()
 # One block of text per port.
 string(REPLACE ";" "," text "${info}")

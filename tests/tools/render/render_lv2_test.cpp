@@ -110,6 +110,34 @@ TEST(RenderLv2Test, BundleAndUriGiveTheVstFilesSamples) {
     unsetenv("LV2_PATH");
 }
 
+// A factory sound through either format: the same samples.
+TEST(RenderLv2Test, FactorySoundGivesTheSameSamplesThroughBothFormats) {
+    TempFolder folder;
+    const struct {
+        const char* vst;
+        const char* bundle;
+        const char* preset;
+    } cases[] = {{ORVANTA_KORVEL_PLUGIN, ORVANTA_KORVEL_BUNDLE, "Sine Bass"},
+                 {ORVANTA_LUNDER_PLUGIN, ORVANTA_LUNDER_BUNDLE, "Drawbar Organ"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.preset);
+        std::vector<WavData> renders(2);
+        const char* targets[] = {c.vst, c.bundle};
+        for (int i = 0; i < 2; ++i) {
+            const std::string out = folder.file("preset" + std::to_string(i) + ".wav");
+            const ToolRun run = runTool(
+                {targets[i], "--preset", c.preset, "--param", "Vol=0.5", "--out", out, "-q"});
+            ASSERT_EQ(run.status, 0) << targets[i] << ": " << run.err;
+            ASSERT_TRUE(readWav(out, renders[i]));
+        }
+        ASSERT_EQ(renders[0].samples.size(), renders[1].samples.size());
+        EXPECT_GT(peak(renders[0].samples), 0.01f);
+        EXPECT_EQ(std::memcmp(renders[0].samples.data(), renders[1].samples.data(),
+                              renders[0].samples.size() * sizeof(float)),
+                  0);
+    }
+}
+
 // Debian's LV2 builds of DPF's instruments, by URI and by bundle folder: a note at its pitch.
 TEST(RenderLv2Test, RendersDebiansLv2Instruments) {
     struct Case {
