@@ -28,15 +28,22 @@ struct VoiceChunk {
     FilterSteps filter;
 };
 
-// The chain of the filtered voices over each frame of a chunk, as ChainMap holds one frame's.
+// The chain of the filtered voices over each frame of a chunk: the map ChainMap holds for one
+// frame, and the terms of the voices' inputs.
 struct ChainMaps {
     double m11[kChunkFrames];
     double m12[kChunkFrames];
     double m21[kChunkFrames];
     double m22[kChunkFrames];
     double det[kChunkFrames];
+    // What the voices' inputs add to the state over the frame.
+    double c1[kChunkFrames];
+    double c2[kChunkFrames];
     // The factor for the state before each step of a frame: 1 where the chain does not grow.
     double stateScale[kChunkFrames];
+    // The state at the start of each frame.
+    double z1[kChunkFrames];
+    double z2[kChunkFrames];
 };
 
 struct alignas(64) RenderScratch {

@@ -116,9 +116,9 @@ inline bool renderChunk(EngineState& state, const FrameInputs& in, RenderScratch
             }
         }
         if (everyStepRuns) {
-            runGuardedFilter<true>(state.filter, s, count, frames, lanes);
+            runSharedFilter<true>(state.filter, s, count, frames, lanes);
         } else {
-            runGuardedFilter<false>(state.filter, s, count, frames, lanes);
+            runSharedFilter<false>(state.filter, s, count, frames, lanes);
         }
     }
     mixSignals(s, count, in.volume, s.mix, lanes);
