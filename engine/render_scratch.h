@@ -1,7 +1,11 @@
 // Working memory of the vectorised render loop for one chunk of frames, owned by each engine so
-// that rendering never allocates. Nothing in it outlives a chunk.
+// that rendering never allocates. Nothing in it outlives a chunk but the note tangents, which
+// are recomputed whenever what they are of changes.
 #pragma once
 
+#include <cmath>
+
+#include "engine/shared_lowpass.h"
 #include "engine/voice_state.h"
 
 namespace orvanta {
@@ -46,6 +50,23 @@ struct ChainMaps {
     double z2[kChunkFrames];
 };
 
+// The tangent of each slot's note angle (lowpassAngle of its frequency), kept from chunk to
+// chunk while the note and the sample rate stay.
+struct NoteTangents {
+    float frequency[kNumVoices];
+    float sampleRate[kNumVoices];
+    double tangent[kNumVoices];
+
+    double of(int slot, float f, float fs) {
+        if (frequency[slot] != f || sampleRate[slot] != fs) {
+            frequency[slot] = f;
+            sampleRate[slot] = fs;
+            tangent[slot] = std::tan(lowpassAngle(f, fs));
+        }
+        return tangent[slot];
+    }
+};
+
 struct alignas(64) RenderScratch {
     double time[kChunkFrames];
     float lfo[kChunkFrames];
@@ -56,6 +77,7 @@ struct alignas(64) RenderScratch {
     ChainMaps chain;
     int sounding[kNumVoices];  // slots of the sounding voices, in slot order
     VoiceChunk* soundingVoice[kNumVoices];
+    NoteTangents noteTangents;
 };
 
 }  // namespace orvanta

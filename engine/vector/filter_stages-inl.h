@@ -66,9 +66,16 @@ inline void storeFilterSteps(DD dd, const StepCoefficients<V>& c, V x, FilterSte
     hn::StoreU(c.b2, dd, f.b2 + k);
 }
 
-inline ReachInputs reachInputs(const FrameInputs& in, float frequency) {
-    return {std::tan(lowpassAngle(frequency, in.sampleRate)), lowpassDamping(in.filterQuality),
-            Variant::filterInputBound(in), Variant::filterInputIsBroadband(in)};
+inline ReachInputs reachInputs(const FrameInputs& in, float frequency, int slot,
+                               NoteTangents& tangents) {
+    ReachInputs r{0.0, lowpassDamping(in.filterQuality), Variant::filterInputBound(in),
+                  Variant::filterInputIsBroadband(in), 0.0};
+    if (r.broadband) {
+        r.broadbandReach = voiceReach(lowpassPeakGain(r.q), r.inputBound);
+    } else {
+        r.noteTangent = tangents.of(slot, frequency, in.sampleRate);
+    }
+    return r;
 }
 
 inline void fillFilterSteps(const float* cotangents, float damping, const ReachInputs& reach,

@@ -148,13 +148,14 @@ struct ReachInputs {
     double q;
     double inputBound;
     bool broadband;
+    double broadbandReach;  // the reach of every frame when the input is broadband
 };
 
 // voiceReach of noteGain, for a vector of cotangents.
 template <class V>
 V stateReach(DD dd, V c, const ReachInputs& r) {
     if (r.broadband) {
-        return hn::Set(dd, voiceReach(lowpassPeakGain(r.q), r.inputBound));
+        return hn::Set(dd, r.broadbandReach);
     }
     const auto one = hn::Set(dd, 1.0);
     const auto w = hn::Mul(hn::Set(dd, r.noteTangent), c);

@@ -106,7 +106,7 @@ inline bool renderChunk(EngineState& state, const FrameInputs& in, RenderScratch
             // frame when it runs in the first and the last.
             everyStepRuns =
                 everyStepRuns && c.filterLevel[0] > 0.0f && c.filterLevel[frames - 1] > 0.0f;
-            const ReachInputs reach = reachInputs(in, pool.frequency[v]);
+            const ReachInputs reach = reachInputs(in, pool.frequency[v], v, s.noteTangents);
             if (run.steady && !cutoffFollowsLfo) {
                 fillSteadyFilterSteps(in, pool.frequency[v], pool.filterLevel[v], reach, c.signal,
                                       c.filter, lanes);
