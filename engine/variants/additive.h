@@ -122,8 +122,9 @@ struct AdditiveVector {
         const auto two = hn::Set(df, 2.0f);
         for (int k = 0; k < lanes; k += static_cast<int>(hn::Lanes(df))) {
             const auto angle = hn::Mul(twoPi, hn::LoadU(df, phase + k));
-            const auto s1 = hn::Sin(df, angle);
-            const auto c1 = hn::Cos(df, angle);
+            const auto sc = sineCosine(df, angle);
+            const auto s1 = sc.sine;
+            const auto c1 = sc.cosine;
             const auto s2 = hn::Mul(two, hn::Mul(s1, c1));
             const auto c2 = hn::Mul(hn::Sub(c1, s1), hn::Add(c1, s1));
             const auto s3 = hn::MulAdd(s2, c1, hn::Mul(c2, s1));

@@ -98,6 +98,42 @@ inline void fillSines(const float* phase, const float* lfo, float* out, int lane
     }
 }
 
+// The sine and cosine of one angle with one range reduction: x less the nearest multiple q of
+// pi/2 (pi/2 in four parts, so that the remainder keeps its precision), the sine and cosine of
+// the remainder in [-pi/4, pi/4], then both turned by q quarter turns.
+template <class V>
+struct SineCosine {
+    V sine, cosine;
+};
+
+template <class V>
+SineCosine<V> sineCosine(DF df, V x) {
+    const hn::RebindToSigned<DF> di;
+    const auto q = hn::NearestInt(hn::Mul(x, hn::Set(df, 0.636619772367581343f)));
+    const auto qf = hn::ConvertTo(df, q);
+    auto r = hn::MulAdd(qf, hn::Set(df, -0.5f * 3.140625f), x);
+    r = hn::MulAdd(qf, hn::Set(df, -0.5f * 0.0009670257568359375f), r);
+    r = hn::MulAdd(qf, hn::Set(df, -0.5f * 6.2771141529083251953e-7f), r);
+    r = hn::MulAdd(qf, hn::Set(df, -0.5f * 1.2154201256553420762e-10f), r);
+    const auto r2 = hn::Mul(r, r);
+    // Minimax polynomials on [-pi/4, pi/4], within a unit in the last place.
+    auto ps = hn::MulAdd(hn::Set(df, -1.9515295891e-4f), r2, hn::Set(df, 8.3321608736e-3f));
+    ps = hn::MulAdd(ps, r2, hn::Set(df, -1.6666654611e-1f));
+    const auto sine = hn::MulAdd(hn::Mul(ps, r2), r, r);
+    auto pc =
+        hn::MulAdd(hn::Set(df, 2.443315711809948e-5f), r2, hn::Set(df, -1.388731625493765e-3f));
+    pc = hn::MulAdd(pc, r2, hn::Set(df, 4.166664568298827e-2f));
+    const auto cosine =
+        hn::MulAdd(pc, hn::Mul(r2, r2), hn::NegMulAdd(hn::Set(df, 0.5f), r2, hn::Set(df, 1.0f)));
+    // Quarter turns: (s, c) -> (c, -s) -> (-s, -c) -> (-c, s).
+    const auto odd = hn::RebindMask(df, hn::Eq(hn::And(q, hn::Set(di, 1)), hn::Set(di, 1)));
+    const auto sineSign = hn::BitCast(df, hn::ShiftLeft<30>(hn::And(q, hn::Set(di, 2))));
+    const auto cosineSign =
+        hn::BitCast(df, hn::ShiftLeft<30>(hn::And(hn::Add(q, hn::Set(di, 1)), hn::Set(di, 2))));
+    return {hn::Xor(hn::IfThenElse(odd, cosine, sine), sineSign),
+            hn::Xor(hn::IfThenElse(odd, sine, cosine), cosineSign)};
+}
+
 // tan(y) for y in [0, pi/4], to within about 2 units in the last place.
 template <class V>
 V tangentNearZero(DF df, V y) {
