@@ -70,7 +70,6 @@ struct NoteTangents {
 struct alignas(64) RenderScratch {
     double time[kChunkFrames];
     float lfo[kChunkFrames];
-    float phase[kChunkFrames];  // single-precision cycle fractions
     float cotangent[kChunkFrames];
     float mix[kChunkFrames];
     VoiceChunk voice[kNumVoices];

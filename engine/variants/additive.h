@@ -116,12 +116,13 @@ struct AdditiveVector {
     // (Amp1 sin h1 + Amp2 sin h2 + Amp3 sin h3 + Amp4 sin h4) / 4, summed in that order. The upper
     // harmonics come from the sine and cosine of the fundamental by the angle-sum rules, which
     // agree with sines of their own phases to a few units in the last place.
-    static void fillHarmonicSum(const float* phase, const float* amp, float* out, int lanes) {
+    static void fillHarmonicSum(const double* time, double frequency, double phaseOffset,
+                                const float* amp, float* out, int lanes) {
         const DF df;
         const auto twoPi = hn::Set(df, kTwoPi);
         const auto two = hn::Set(df, 2.0f);
         for (int k = 0; k < lanes; k += static_cast<int>(hn::Lanes(df))) {
-            const auto angle = hn::Mul(twoPi, hn::LoadU(df, phase + k));
+            const auto angle = hn::Mul(twoPi, fractionsAt(time, frequency, phaseOffset, k));
             const auto sc = sineCosine(df, angle);
             const auto s1 = sc.sine;
             const auto c1 = sc.cosine;
@@ -142,8 +143,7 @@ struct AdditiveVector {
     // The voice's samples of the chunk.
     static void fillVoice(const FrameInputs& in, RenderScratch& s, double frequency,
                           double phaseOffset, float* out, int lanes) {
-        fillFractions(s.time, frequency, phaseOffset, s.phase, lanes);
-        fillHarmonicSum(s.phase, in.harmonicAmp, out, lanes);
+        fillHarmonicSum(s.time, frequency, phaseOffset, in.harmonicAmp, out, lanes);
     }
 };
 

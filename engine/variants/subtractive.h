@@ -121,20 +121,22 @@ struct SubtractiveVector {
     // The LFO of every frame of the chunk, when a voice needs it.
     static void fillShared(const FrameInputs& in, RenderScratch& s, int lanes) {
         if (Subtractive::needsLfo(in)) {
-            fillFractions(s.time, static_cast<double>(in.lfoFrequency), 0.0, s.phase, lanes);
-            fillSines(s.phase, nullptr, s.lfo, lanes);
+            const double f = in.lfoFrequency;
+            fillSines([&](int k) { return fractionsAt(s.time, f, 0.0, k); }, nullptr, s.lfo, lanes);
         }
     }
 
     // The voice's samples of the chunk after the tremolo.
     static void fillVoice(const FrameInputs& in, RenderScratch& s, double frequency,
                           double phaseOffset, float* out, int lanes) {
+        const float* lfo = in.tremolo != 0.0f ? s.lfo : nullptr;
         if (in.noise == 0.0f) {
-            fillFractions(s.time, frequency, phaseOffset, s.phase, lanes);
+            fillSines([&](int k) { return fractionsAt(s.time, frequency, phaseOffset, k); }, lfo,
+                      out, lanes);
         } else {
-            fillNoiseFractions(s.time, frequency, s.phase, lanes);
+            fillSines([&](int k) { return noiseFractionsAt(s.time, frequency, k); }, lfo, out,
+                      lanes);
         }
-        fillSines(s.phase, in.tremolo != 0.0f ? s.lfo : nullptr, out, lanes);
     }
 };
 

@@ -44,17 +44,19 @@ V fractionOf(V cycles) {
     return hn::Sub(cycles, hn::Trunc(cycles));
 }
 
-// phase[k] = the single-precision fraction of frequency x time[k] + offset cycles.
-inline void fillFractions(const double* time, double frequency, double offset, float* phase,
-                          int lanes) {
-    const DD dd;
+// A float vector of frames from the double vectors of its lower and upper half (one double
+// vector where a float vector holds no more lanes than it), so that a stage's frames stay in
+// registers from the double-precision phase to the single-precision sample.
+template <class Half>
+hn::Vec<DF> framesOfHalves(Half&& half, int k) {
     const DHalfF dh;
-    const auto f = hn::Set(dd, frequency);
-    const auto o = hn::Set(dd, offset);
-    for (int k = 0; k < lanes; k += static_cast<int>(hn::Lanes(dd))) {
-        const auto cycles = hn::Add(hn::Mul(f, hn::LoadU(dd, time + k)), o);
-        hn::StoreU(hn::DemoteTo(dh, fractionOf(cycles)), dh, phase + k);
-    }
+#if HWY_TARGET == HWY_SCALAR
+    return hn::DemoteTo(dh, half(k));
+#else
+    const DF df;
+    const int n = static_cast<int>(hn::Lanes(DD()));
+    return hn::Combine(df, hn::DemoteTo(dh, half(k + n)), hn::DemoteTo(dh, half(k)));
+#endif
 }
 
 // sin(2 pi x) in double precision for a fraction x in (-1, 1): folded exactly onto a quarter
@@ -68,17 +70,28 @@ V preciseSineOfFraction(DD dd, V fraction) {
     return hn::CopySign(hn::impl::CosSinImpl<double>().Poly(dd, x), r);
 }
 
+// The single-precision fractions of frequency x time + offset cycles of the float vector of
+// frames from k on.
+inline hn::Vec<DF> fractionsAt(const double* time, double frequency, double offset, int k) {
+    const DD dd;
+    const auto f = hn::Set(dd, frequency);
+    const auto o = hn::Set(dd, offset);
+    return framesOfHalves(
+        [&](int at) { return fractionOf(hn::Add(hn::Mul(f, hn::LoadU(dd, time + at)), o)); }, k);
+}
+
 // The noise oscillator's outer fractions: the note's cycles scaled by the double-precision sine
 // of themselves.
-inline void fillNoiseFractions(const double* time, double frequency, float* phase, int lanes) {
+inline hn::Vec<DF> noiseFractionsAt(const double* time, double frequency, int k) {
     const DD dd;
-    const DHalfF dh;
     const auto f = hn::Set(dd, frequency);
-    for (int k = 0; k < lanes; k += static_cast<int>(hn::Lanes(dd))) {
-        const auto cycles = hn::Mul(f, hn::LoadU(dd, time + k));
-        const auto scale = preciseSineOfFraction(dd, fractionOf(cycles));
-        hn::StoreU(hn::DemoteTo(dh, fractionOf(hn::Mul(scale, cycles))), dh, phase + k);
-    }
+    return framesOfHalves(
+        [&](int at) {
+            const auto cycles = hn::Mul(f, hn::LoadU(dd, time + at));
+            const auto scale = preciseSineOfFraction(dd, fractionOf(cycles));
+            return fractionOf(hn::Mul(scale, cycles));
+        },
+        k);
 }
 
 template <class V>
@@ -86,11 +99,13 @@ V sineOfFraction(DF df, V fraction) {
     return hn::Sin(df, hn::Mul(hn::Set(df, kTwoPi), fraction));
 }
 
-// out[k] = sin(2 pi phase[k]), times lfo[k] when `lfo` is given.
-inline void fillSines(const float* phase, const float* lfo, float* out, int lanes) {
+// out[k] = sin(2 pi x) of the fractions x of `fractions` (noise or plain), times lfo[k] when
+// `lfo` is given.
+template <class Fractions>
+void fillSines(Fractions&& fractions, const float* lfo, float* out, int lanes) {
     const DF df;
     for (int k = 0; k < lanes; k += static_cast<int>(hn::Lanes(df))) {
-        auto s = sineOfFraction(df, hn::LoadU(df, phase + k));
+        auto s = sineOfFraction(df, fractions(k));
         if (lfo != nullptr) {
             s = hn::Mul(hn::LoadU(df, lfo + k), s);
         }
