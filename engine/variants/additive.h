@@ -14,6 +14,11 @@
 #include "params/param_ids.h"
 #include "params/param_table.h"
 
+// The cutoff rule, written once for one frame and for a vector of frames: a tenth of the filter
+// envelope's level above the note's frequency (`ten` is 10 in the form of the other operands).
+#define ORVANTA_ADDITIVE_CUTOFF(frequency, level, ten) \
+    ((frequency) + ((level) / (ten)) * (frequency))
+
 namespace orvanta {
 
 struct Additive {
@@ -65,7 +70,7 @@ struct Additive {
 
     // The filter's cutoff from the note's frequency and the filter envelope's level.
     static float cutoff(float frequency, float level, float /*lfo*/, const FrameInputs& /*in*/) {
-        return frequency + (level / 10.0f) * frequency;
+        return ORVANTA_ADDITIVE_CUTOFF(frequency, level, 10.0f);
     }
 
     // The largest input the voice's filter gets: the harmonic sum at its peak.
@@ -112,6 +117,11 @@ namespace hn = hwy::HWY_NAMESPACE;
 
 struct AdditiveVector {
     using Plain = Additive;
+
+    static hn::Vec<DF> cutoff(hn::Vec<DF> frequency, hn::Vec<DF> level, hn::Vec<DF> /*lfo*/,
+                              const FrameInputs& /*in*/) {
+        return ORVANTA_ADDITIVE_CUTOFF(frequency, level, hn::Set(DF(), 10.0f));
+    }
 
     // (Amp1 sin h1 + Amp2 sin h2 + Amp3 sin h3 + Amp4 sin h4) / 4, summed in that order. The upper
     // harmonics come from the sine and cosine of the fundamental by the angle-sum rules, which

@@ -12,6 +12,11 @@
 #include "params/param_ids.h"
 #include "params/param_table.h"
 
+// The cutoff rule, written once for one frame and for a vector of frames: the note's frequency
+// moved by the filter envelope's level, times the LFO when the cutoff follows it.
+#define ORVANTA_SUBTRACTIVE_CUTOFF(frequency, level, lfo, followsLfo) \
+    ((followsLfo) ? (frequency) + (level) * (lfo) : (frequency) + (frequency) * (level))
+
 namespace orvanta {
 
 struct Subtractive {
@@ -71,10 +76,7 @@ struct Subtractive {
 
     // The filter's cutoff from the note's frequency, the filter envelope's level and the LFO.
     static float cutoff(float frequency, float level, float lfo, const FrameInputs& in) {
-        if (in.vcfLfo != 0.0f) {
-            return frequency + level * lfo;
-        }
-        return frequency + frequency * level;
+        return ORVANTA_SUBTRACTIVE_CUTOFF(frequency, level, lfo, in.vcfLfo != 0.0f);
     }
 
     // The largest input the voice's filter gets: the oscillator's sample after the tremolo.
@@ -117,6 +119,11 @@ namespace {
 
 struct SubtractiveVector {
     using Plain = Subtractive;
+
+    static hn::Vec<DF> cutoff(hn::Vec<DF> frequency, hn::Vec<DF> level, hn::Vec<DF> lfo,
+                              const FrameInputs& in) {
+        return ORVANTA_SUBTRACTIVE_CUTOFF(frequency, level, lfo, in.vcfLfo != 0.0f);
+    }
 
     // The LFO of every frame of the chunk, when a voice needs it.
     static void fillShared(const FrameInputs& in, RenderScratch& s, int lanes) {

@@ -12,11 +12,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "engine/chain_guard.h"
 #include "engine/frame_inputs.h"
 #include "engine/render_scratch.h"
 #include "engine/shared_lowpass.h"
+#include "engine/variants/additive.h"
+#include "engine/variants/subtractive.h"
 #include "engine/variants/variant.h"
 #include "engine/vector/kernels-inl.h"
 
@@ -27,28 +30,28 @@ namespace {
 
 namespace hn = hwy::HWY_NAMESPACE;
 
+using VariantVector =
+    std::conditional_t<std::is_same_v<Variant, Subtractive>, SubtractiveVector, AdditiveVector>;
+
 // The voice's filter cutoff per frame, by the variant's rule, then the cotangent of the filter's
 // angle.
 inline void fillCotangents(const FrameInputs& in, float frequency, const float* filterLevel,
                            const float* lfo, float* cotangents, int lanes) {
+    const DF df;
     // `lfo` holds the LFO only where the cutoff follows it.
     const bool followsLfo = Variant::cutoffFollowsLfo(in);
-    for (int k = 0; k < lanes; ++k) {
-        cotangents[k] = Variant::cutoff(frequency, filterLevel[k], followsLfo ? lfo[k] : 0.0f, in);
-    }
-    const DF df;
+    const auto f = hn::Set(df, frequency);
     const auto highest = hn::Set(df, kMaxCutoffRatio * in.sampleRate);
     const auto lowest = hn::Set(df, kMinCutoff);
-    const auto rate = hn::Set(df, in.sampleRate);
-    const auto pi = hn::Set(df, kPi);
+    const auto piOverRate = hn::Set(df, kPi / in.sampleRate);
     for (int k = 0; k < lanes; k += static_cast<int>(hn::Lanes(df))) {
-        const auto cutoff = hn::LoadU(df, cotangents + k);
+        const auto moved = followsLfo ? hn::LoadU(df, lfo + k) : hn::Zero(df);
+        const auto cutoff = VariantVector::cutoff(f, hn::LoadU(df, filterLevel + k), moved, in);
         // As lowpassAngle: a cutoff that is not a number takes the upper limit.
         const auto limited =
             hn::IfThenElse(hn::Lt(cutoff, highest),
                            hn::IfThenElse(hn::Gt(cutoff, lowest), cutoff, lowest), highest);
-        const auto angle = hn::Div(hn::Mul(pi, limited), rate);
-        hn::StoreU(cotangent(df, angle), df, cotangents + k);
+        hn::StoreU(cotangent(df, hn::Mul(limited, piOverRate)), df, cotangents + k);
     }
 }
 
