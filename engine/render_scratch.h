@@ -1,6 +1,6 @@
 // Working memory of the vectorised render loop for one chunk of frames, owned by each engine so
-// that rendering never allocates. Nothing in it outlives a chunk but the note tangents, which
-// are recomputed whenever what they are of changes.
+// that rendering never allocates. Nothing in it outlives a chunk but the note tangents and the
+// steady filters' terms, which are recomputed whenever what they are of changes.
 #pragma once
 
 #include <cmath>
@@ -19,9 +19,31 @@ struct FilterSteps {
     double direct[kChunkFrames];  // a1 x
     double feedZ1[kChunkFrames];  // a2 x - b1 a1 x
     double feedZ2[kChunkFrames];  // a3 x - b2 a1 x
+    // b1, b2 and the reach of the state after the step, frame by frame: the voice's own frames
+    // below, or the terms of a steady filter that stay from chunk to chunk.
+    const double* b1;
+    const double* b2;
+    const double* reach;
+    double frameB1[kChunkFrames];
+    double frameB2[kChunkFrames];
+    double frameReach[kChunkFrames];
+};
+
+// The terms of a voice's filter whose cutoff stays put, kept while what they are of stays.
+struct SteadyFilter {
+    bool valid;
+    float frequency;
+    float filterLevel;
+    float filterQuality;
+    float sampleRate;
+    double inputBound;
+    bool broadband;
+    double a1;
+    double twoLessB1;  // 2 - b1
+    double oneLessB2;  // 1 - b2
     double b1[kChunkFrames];
     double b2[kChunkFrames];
-    double reach[kChunkFrames];  // of the state after the step
+    double reach[kChunkFrames];
 };
 
 // One sounding voice over a chunk.
@@ -77,6 +99,7 @@ struct alignas(64) RenderScratch {
     int sounding[kNumVoices];  // slots of the sounding voices, in slot order
     VoiceChunk* soundingVoice[kNumVoices];
     NoteTangents noteTangents;
+    SteadyFilter steady[kNumVoices];
 };
 
 }  // namespace orvanta

@@ -65,8 +65,8 @@ inline void storeFilterSteps(DD dd, const StepCoefficients<V>& c, V x, FilterSte
     hn::StoreU(direct, dd, f.direct + k);
     hn::StoreU(hn::Mul(direct, hn::Sub(hn::Set(dd, 2.0), c.b1)), dd, f.feedZ1 + k);
     hn::StoreU(hn::Mul(direct, hn::Sub(hn::Set(dd, 1.0), c.b2)), dd, f.feedZ2 + k);
-    hn::StoreU(c.b1, dd, f.b1 + k);
-    hn::StoreU(c.b2, dd, f.b2 + k);
+    hn::StoreU(c.b1, dd, f.frameB1 + k);
+    hn::StoreU(c.b2, dd, f.frameB2 + k);
 }
 
 inline ReachInputs reachInputs(const FrameInputs& in, float frequency, int slot,
@@ -90,27 +90,60 @@ inline void fillFilterSteps(const float* cotangents, float damping, const ReachI
         const auto cot = hn::PromoteTo(dd, hn::LoadU(dh, cotangents + k));
         const auto c = stepCoefficients(dd, cot, q);
         storeFilterSteps(dd, c, hn::PromoteTo(dd, hn::LoadU(dh, signal + k)), f, k);
-        hn::StoreU(stateReach(dd, cot, reach), dd, f.reach + k);
+        hn::StoreU(stateReach(dd, cot, reach), dd, f.frameReach + k);
     }
+    f.b1 = f.frameB1;
+    f.b2 = f.frameB2;
+    f.reach = f.frameReach;
 }
 
-// The same for a cutoff that stays put over the chunk: one set of coefficients for every frame.
+// The same for a cutoff that stays put over the chunk: one set of coefficients for every frame,
+// kept in `steady` from chunk to chunk while the cutoff, the damping and the reach's inputs stay.
 inline void fillSteadyFilterSteps(const FrameInputs& in, float frequency, float filterLevel,
                                   const ReachInputs& reach, const float* signal, FilterSteps& f,
-                                  int lanes) {
-    // The cutoff does not follow the LFO here.
-    const float cutoff = Variant::cutoff(frequency, filterLevel, 0.0f, in);
-    const DF df;
-    const float cot = hn::GetLane(cotangent(df, hn::Set(df, lowpassAngle(cutoff, in.sampleRate))));
+                                  SteadyFilter& steady, int lanes) {
     const DD dd;
     const DHalfF dh;
-    const auto cotangents = hn::Set(dd, static_cast<double>(cot));
-    const auto c = stepCoefficients(dd, cotangents, hn::Set(dd, lowpassDamping(in.filterQuality)));
-    const auto reaches = stateReach(dd, cotangents, reach);
-    for (int k = 0; k < lanes; k += static_cast<int>(hn::Lanes(dd))) {
-        storeFilterSteps(dd, c, hn::PromoteTo(dd, hn::LoadU(dh, signal + k)), f, k);
-        hn::StoreU(reaches, dd, f.reach + k);
+    if (!steady.valid || steady.frequency != frequency || steady.filterLevel != filterLevel ||
+        steady.filterQuality != in.filterQuality || steady.sampleRate != in.sampleRate ||
+        steady.inputBound != reach.inputBound || steady.broadband != reach.broadband) {
+        // The cutoff does not follow the LFO here.
+        const float cutoff = Variant::cutoff(frequency, filterLevel, 0.0f, in);
+        const DF df;
+        const float cot =
+            hn::GetLane(cotangent(df, hn::Set(df, lowpassAngle(cutoff, in.sampleRate))));
+        const auto cotangents = hn::Set(dd, static_cast<double>(cot));
+        const auto c =
+            stepCoefficients(dd, cotangents, hn::Set(dd, lowpassDamping(in.filterQuality)));
+        const auto reaches = stateReach(dd, cotangents, reach);
+        steady.valid = true;
+        steady.frequency = frequency;
+        steady.filterLevel = filterLevel;
+        steady.filterQuality = in.filterQuality;
+        steady.sampleRate = in.sampleRate;
+        steady.inputBound = reach.inputBound;
+        steady.broadband = reach.broadband;
+        steady.a1 = hn::GetLane(c.a1);
+        steady.twoLessB1 = 2.0 - hn::GetLane(c.b1);
+        steady.oneLessB2 = 1.0 - hn::GetLane(c.b2);
+        for (int k = 0; k < kChunkFrames; k += static_cast<int>(hn::Lanes(dd))) {
+            hn::StoreU(c.b1, dd, steady.b1 + k);
+            hn::StoreU(c.b2, dd, steady.b2 + k);
+            hn::StoreU(reaches, dd, steady.reach + k);
+        }
     }
+    const auto a1 = hn::Set(dd, steady.a1);
+    const auto twoLessB1 = hn::Set(dd, steady.twoLessB1);
+    const auto oneLessB2 = hn::Set(dd, steady.oneLessB2);
+    for (int k = 0; k < lanes; k += static_cast<int>(hn::Lanes(dd))) {
+        const auto direct = hn::Mul(a1, hn::PromoteTo(dd, hn::LoadU(dh, signal + k)));
+        hn::StoreU(direct, dd, f.direct + k);
+        hn::StoreU(hn::Mul(direct, twoLessB1), dd, f.feedZ1 + k);
+        hn::StoreU(hn::Mul(direct, oneLessB2), dd, f.feedZ2 + k);
+    }
+    f.b1 = steady.b1;
+    f.b2 = steady.b2;
+    f.reach = steady.reach;
 }
 
 // The frames' chains, composed over the filtered voices in slot order: the map of the state

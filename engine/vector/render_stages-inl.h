@@ -109,7 +109,7 @@ inline bool renderChunk(EngineState& state, const FrameInputs& in, RenderScratch
             const ReachInputs reach = reachInputs(in, pool.frequency[v], v, s.noteTangents);
             if (run.steady && !cutoffFollowsLfo) {
                 fillSteadyFilterSteps(in, pool.frequency[v], pool.filterLevel[v], reach, c.signal,
-                                      c.filter, lanes);
+                                      c.filter, s.steady[v], lanes);
             } else {
                 fillCotangents(in, pool.frequency[v], c.filterLevel, s.lfo, s.cotangent, lanes);
                 fillFilterSteps(s.cotangent, in.filterQuality, reach, c.signal, c.filter, lanes);
