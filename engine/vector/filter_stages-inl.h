@@ -43,7 +43,8 @@ inline void fillCotangents(const FrameInputs& in, float frequency, const float* 
     const auto f = hn::Set(df, frequency);
     const auto highest = hn::Set(df, kMaxCutoffRatio * in.sampleRate);
     const auto lowest = hn::Set(df, kMinCutoff);
-    const auto piOverRate = hn::Set(df, kPi / in.sampleRate);
+    const auto rate = hn::Set(df, in.sampleRate);
+    const auto pi = hn::Set(df, kPi);
     for (int k = 0; k < lanes; k += static_cast<int>(hn::Lanes(df))) {
         const auto moved = followsLfo ? hn::LoadU(df, lfo + k) : hn::Zero(df);
         const auto cutoff = VariantVector::cutoff(f, hn::LoadU(df, filterLevel + k), moved, in);
@@ -51,7 +52,8 @@ inline void fillCotangents(const FrameInputs& in, float frequency, const float* 
         const auto limited =
             hn::IfThenElse(hn::Lt(cutoff, highest),
                            hn::IfThenElse(hn::Gt(cutoff, lowest), cutoff, lowest), highest);
-        hn::StoreU(cotangent(df, hn::Mul(limited, piOverRate)), df, cotangents + k);
+        // As lowpassAngle forms it: a product with pi/fs would round differently.
+        hn::StoreU(cotangent(df, hn::Div(hn::Mul(pi, limited), rate)), df, cotangents + k);
     }
 }
 
