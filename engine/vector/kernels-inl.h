@@ -95,7 +95,7 @@ inline hn::Vec<DF> noiseFractionsAt(const double* time, double frequency, int k)
 }
 
 template <class V>
-V sineOfFraction(DF df, V fraction) {
+HWY_INLINE V sineOfFraction(DF df, V fraction) {
     return hn::Sin(df, hn::Mul(hn::Set(df, kTwoPi), fraction));
 }
 
