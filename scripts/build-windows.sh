@@ -2,12 +2,12 @@
 # Cross-builds the tree for 64-bit Windows into BUILD_DIR (default: build-windows): Korvel.dll
 # and Lunder.dll in BUILD_DIR/vst, and the test programs, which CTest runs under Wine.
 # GoogleTest is built first from Debian's source package with the same cross compiler.
-# Extra arguments go to cmake.
+# JOBS sets the parallel jobs (default: one per processor). Extra arguments go to cmake.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=$(realpath -m "${BUILD_DIR:-build-windows}")
 toolchain=$PWD/cmake/mingw-w64-x86_64.cmake
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 
 gtest_build=$build_dir/googletest/build
 gtest_prefix=$build_dir/googletest/install

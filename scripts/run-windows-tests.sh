@@ -12,7 +12,7 @@ export WINEPREFIX=$build_dir/wineprefix WINEDEBUG=-all
 
 # Under load, Wine now and then fails to start one of many test processes at once (the test
 # ends at once with no output); such a test gets one more run.
-DISPLAY= ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" -LE window \
+DISPLAY= ctest --test-dir "$build_dir" --output-on-failure -j "${JOBS:-$(nproc)}" -LE window \
   --repeat until-pass:2 "$@"
 "$wineserver" -w
 xvfb-run -a -s "-screen 0 1280x1024x24" \

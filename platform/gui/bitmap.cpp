@@ -37,7 +37,7 @@ cairo_surface_t* makeSurface(const orvanta::gui::RgbImage& image, bool keyed) {
 
 }  // namespace
 
-CBitmap::CBitmap(int resourceId) : resourceId_(resourceId) {
+CBitmap::CBitmap(int resourceId) {
     const orvanta::gui::BitmapResource* resource = orvanta::gui::findBitmapResource(resourceId);
     orvanta::gui::RgbImage image;
     if (resource == nullptr || !orvanta::gui::decodeImage(resource->data, resource->size, image)) {

@@ -15,10 +15,8 @@ class CBitmap : public CBaseObject {
 
     // False when the resource is missing or cannot be decoded; such a bitmap draws nothing.
     bool isLoaded() const { return opaque_ != nullptr; }
-    int getResourceId() const { return resourceId_; }
     CCoord getWidth() const { return width_; }
     CCoord getHeight() const { return height_; }
-    CColor getTransparentColor() const { return kWhiteCColor; }
 
     // Draws the part of the bitmap starting at offset into dest, clipped to dest.
     void draw(CDrawContext* context, const CRect& dest, CPoint offset = {}) const;
@@ -33,7 +31,6 @@ class CBitmap : public CBaseObject {
                CPoint offset) const;
 #endif
 
-    int resourceId_;
     CCoord width_ = 0;
     CCoord height_ = 0;
     NativeImage opaque_ = nullptr;  // every pixel drawn

@@ -41,7 +41,7 @@ void paint(CDrawContext* context, NativeImage source, const CRect& dest, CPoint 
 
 }  // namespace
 
-CBitmap::CBitmap(int resourceId) : resourceId_(resourceId) {
+CBitmap::CBitmap(int resourceId) {
     HBITMAP loaded = static_cast<HBITMAP>(LoadImageA(resourceModule(), MAKEINTRESOURCEA(resourceId),
                                                      IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
     if (loaded == nullptr) {

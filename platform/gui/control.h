@@ -30,14 +30,7 @@ class CControl : public CView {
     // Clamped to 0..1; not-a-number becomes 0.
     virtual void setValue(float value);
     float getValue() const { return value_; }
-    void setDefaultValue(float value) { defaultValue_ = value; }
-    float getDefaultValue() const { return defaultValue_; }
-    // Value change of one wheel notch or arrow key.
-    void setWheelInc(float increment) { wheelInc_ = increment; }
-    float getWheelInc() const { return wheelInc_; }
-
     long getTag() const { return tag_; }
-    CControlListener* getListener() const { return listener_; }
 
     // A control also counts as dirty while its value differs from the one it last drew.
     bool isDirty() const override;
@@ -55,6 +48,7 @@ class CControl : public CView {
     long tag_;
     float value_ = 0.0f;
     float drawnValue_ = 0.0f;
-    float defaultValue_ = 0.5f;
-    float wheelInc_ = 0.1f;
+    // The value a reset click sets, and the change of one wheel notch or arrow key.
+    static constexpr float kDefaultValue = 0.5f;
+    static constexpr float kWheelIncrement = 0.1f;
 };

@@ -82,13 +82,6 @@ void CFrame::removeAll(bool withForget) {
     }
 }
 
-CView* CFrame::getView(int index) const {
-    if (index < 0 || index >= getNbViews()) {
-        return nullptr;
-    }
-    return views_[static_cast<std::size_t>(index)];
-}
-
 void CFrame::close() {
     closed_ = true;
 }

@@ -27,19 +27,16 @@ class CFrame : public CView, private orvanta::gui::WindowEventSink {
 
     void setTransparency(bool transparent) { transparent_ = transparent; }
     void setBackgroundColor(CColor color) { backgroundColor_ = color; }
-    CColor getBackgroundColor() const { return backgroundColor_; }
 
     // The frame takes one reference of view (the caller's reference passes to the frame).
     bool addView(CView* view);
     bool removeView(CView* view, bool withForget = true);
     void removeAll(bool withForget = true);
     int getNbViews() const { return static_cast<int>(views_.size()); }
-    CView* getView(int index) const;
 
     // The editor closes the window: from now on the frame takes no input and draws nothing.
     // It lives on while an event it is handling holds it, and goes with its last reference.
     void close();
-    bool isClosed() const { return closed_; }
 
     // Handles pending window input, then redraws what changed.
     void idle();

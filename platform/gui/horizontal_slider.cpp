@@ -6,12 +6,11 @@
 
 CHorizontalSlider::CHorizontalSlider(const CRect& size, CControlListener* listener, long tag,
                                      CCoord minPos, CCoord maxPos, CBitmap* handle,
-                                     CBitmap* background, CPoint offset, long style)
+                                     CBitmap* background, CPoint offset, long /*style: kLeft*/)
     : CControl(size, listener, tag),
       handle_(handle),
       background_(background),
       offset_(offset),
-      style_(style | kHorizontal),
       minPos_(minPos - size.left),
       rangeHandle_(maxPos - minPos) {
     if (handle_ != nullptr) {
@@ -71,7 +70,7 @@ void CHorizontalSlider::dragTo(CCoord x, CButtonState buttons) {
         anchorPointer_ = pointer;
     }
     if (anchored_) {
-        setValue(anchorValue_ + (pointer - anchorPointer_) / (fine ? zoomFactor_ : 1.0f));
+        setValue(anchorValue_ + (pointer - anchorPointer_) / (fine ? kFineDragSlowdown : 1.0f));
     } else {
         setValue(pointer);
     }
@@ -89,7 +88,7 @@ bool CHorizontalSlider::onMouseDown(CPoint where, CButtonState buttons) {
     if ((buttons & kControl) != 0) {
         beginEdit();
         const float before = value_;
-        setValue(defaultValue_);
+        setValue(kDefaultValue);
         reportChange(before);
         endEdit();
         return false;  // no drag follows
@@ -135,7 +134,7 @@ bool CHorizontalSlider::onWheel(CPoint where, float distance, CButtonState butto
     if (!mouseEnabled_) {
         return false;
     }
-    const float increment = (buttons & kShift) != 0 ? wheelInc_ / 10.0f : wheelInc_;
+    const float increment = (buttons & kShift) != 0 ? kWheelIncrement / 10.0f : kWheelIncrement;
     step(distance * increment);
     return true;
 }
@@ -157,7 +156,8 @@ bool CHorizontalSlider::onKeyDown(const VstKeyCode& key) {
         default:
             return false;
     }
-    const float increment = (key.modifier & MODIFIER_SHIFT) != 0 ? wheelInc_ / 10.0f : wheelInc_;
+    const float increment =
+        (key.modifier & MODIFIER_SHIFT) != 0 ? kWheelIncrement / 10.0f : kWheelIncrement;
     step(direction * increment);
     return true;
 }

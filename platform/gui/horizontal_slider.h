@@ -23,9 +23,6 @@ class CHorizontalSlider : public CControl {
 
     // Where the handle is drawn relative to the slider's top left, besides its travel.
     void setOffsetHandle(CPoint offset) { offsetHandle_ = offset; }
-    CPoint getOffsetHandle() const { return offsetHandle_; }
-    long getStyle() const { return style_; }
-    void setZoomFactor(float factor) { zoomFactor_ = factor; }
 
     // The handle's rectangle at the current value, in window coordinates.
     CRect handleRect() const;
@@ -50,12 +47,12 @@ class CHorizontalSlider : public CControl {
     CBitmap* background_;
     CPoint offset_;
     CPoint offsetHandle_;
-    long style_;
     CCoord minPos_;  // relative to the slider's left edge
     CCoord rangeHandle_;
     CCoord widthOfHandle_ = 0;
     CCoord heightOfHandle_ = 0;
-    float zoomFactor_ = 10.0f;
+    // A drag with Shift moves the value this many times more slowly.
+    static constexpr float kFineDragSlowdown = 10.0f;
 
     bool dragging_ = false;
     bool fineDrag_ = false;

@@ -22,13 +22,9 @@ class CParamDisplay : public CControl {
     void setHoriAlign(CHoriTxtAlign align) { horiAlign_ = align; }
     CHoriTxtAlign getHoriAlign() const { return horiAlign_; }
     void setFont(const CFontDesc& font) { font_ = font; }
-    const CFontDesc& getFont() const { return font_; }
     void setFontColor(CColor color) { fontColor_ = color; }
-    CColor getFontColor() const { return fontColor_; }
     void setBackColor(CColor color) { backColor_ = color; }
-    CColor getBackColor() const { return backColor_; }
     void setFrameColor(CColor color) { frameColor_ = color; }
-    CColor getFrameColor() const { return frameColor_; }
 
     void draw(CDrawContext* context) override;
 

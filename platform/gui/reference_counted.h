@@ -16,7 +16,6 @@ class CBaseObject {
             delete this;
         }
     }
-    int getNbReference() const { return references_; }
 
   private:
     int references_ = 1;

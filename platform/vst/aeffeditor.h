@@ -49,8 +49,6 @@ class AEffEditor {
         (void)value;
     }
 
-    AudioEffect* getEffect() const { return effect; }
-
   protected:
     AudioEffect* effect = nullptr;
     void* systemWindow = nullptr;

@@ -18,7 +18,6 @@ class AudioEffect {
     AudioEffect& operator=(const AudioEffect&) = delete;
 
     AEffect* getAeffect() { return &cEffect; }
-    audioMasterCallback getAudioMaster() const { return audioMaster; }
 
     // Every opcode the host sends; the ones not handled answer 0.
     virtual VstIntPtr dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
@@ -86,10 +85,8 @@ class AudioEffect {
     virtual void setUniqueID(VstInt32 id) { cEffect.uniqueID = id; }
     virtual void setNumInputs(VstInt32 inputs) { cEffect.numInputs = inputs; }
     virtual void setNumOutputs(VstInt32 outputs) { cEffect.numOutputs = outputs; }
-    virtual void setInitialDelay(VstInt32 delay) { cEffect.initialDelay = delay; }
     virtual void canProcessReplacing(bool state = true) { setFlag(effFlagsCanReplacing, state); }
     virtual void canDoubleReplacing(bool state = true);
-    virtual void programsAreChunks(bool state = true) { setFlag(effFlagsProgramChunks, state); }
 
     // Registers the editor object (which this object then owns) and sets effFlagsHasEditor.
     void setEditor(AEffEditor* newEditor);
@@ -202,7 +199,6 @@ class AudioEffectX : public AudioEffect {
     virtual VstInt32 stopProcess() { return 0; }
 
     virtual void isSynth(bool state = true) { setFlag(effFlagsIsSynth, state); }
-    virtual void noTail(bool state = true) { setFlag(effFlagsNoSoundInStop, state); }
 
     // Callbacks to the host.
     virtual void wantEvents(VstInt32 filter = 1);

@@ -29,6 +29,7 @@ class ByteReader {
     bool has(std::size_t n) const { return n <= end_ - pos_; }
 
     std::uint8_t peek() const { return bytes_[pos_]; }
+    const std::uint8_t* here() const { return bytes_.data() + pos_; }
     std::uint8_t byte() { return bytes_[pos_++]; }
     std::uint32_t u16() {
         std::uint32_t v = (std::uint32_t{bytes_[pos_]} << 8) | bytes_[pos_ + 1];
@@ -90,6 +91,89 @@ struct TrackResult {
     std::uint64_t endTick = 0;
 };
 
+// What a track's event told its reader.
+enum class EventRead { Next, EndOfTrack, Failed };
+
+// A meta event from its type byte on; a tempo event is kept, the others skipped. End of track
+// ends the track: anything after it in the chunk is ignored.
+EventRead readMetaEvent(ByteReader& in, std::size_t eventStart, std::uint64_t tick,
+                        TrackResult& track, MidiReadError& error) {
+    if (!in.has(1)) {
+        fail(error, eventStart, "track ends inside a meta event");
+        return EventRead::Failed;
+    }
+    const std::uint8_t type = in.byte();
+    std::uint32_t length = 0;
+    if (!readVarLen(in, length, error)) {
+        return EventRead::Failed;
+    }
+    if (!in.has(length)) {
+        fail(error, eventStart,
+             "meta event length " + std::to_string(length) + " runs past the end of the track");
+        return EventRead::Failed;
+    }
+    if (type == 0x51) {
+        if (length != 3) {
+            fail(error, eventStart,
+                 "tempo event with length " + std::to_string(length) + " (must be 3)");
+            return EventRead::Failed;
+        }
+        std::uint32_t tempo = std::uint32_t{in.byte()} << 16;
+        tempo |= std::uint32_t{in.byte()} << 8;
+        tempo |= in.byte();
+        track.tempos.push_back({tick, tempo});
+    } else {
+        in.skip(length);
+    }
+    return type == 0x2F ? EventRead::EndOfTrack : EventRead::Next;
+}
+
+// A system-exclusive message from its length on, skipped.
+bool skipSysEx(ByteReader& in, std::size_t eventStart, MidiReadError& error) {
+    std::uint32_t length = 0;
+    if (!readVarLen(in, length, error)) {
+        return false;
+    }
+    if (!in.has(length)) {
+        return fail(error, eventStart,
+                    "system-exclusive length " + std::to_string(length) +
+                        " runs past the end of the track");
+    }
+    in.skip(length);
+    return true;
+}
+
+// A channel message from its status byte, or from its first data byte under running status.
+bool readChannelMessage(ByteReader& in, std::size_t eventStart, std::uint8_t& runningStatus,
+                        MidiEvent& event, MidiReadError& error) {
+    const std::uint8_t first = in.peek();
+    std::uint8_t status = runningStatus;
+    if (first & 0x80u) {
+        status = first;
+        runningStatus = first;
+        in.skip(1);
+    } else if (runningStatus == 0) {
+        return fail(error, eventStart, "running status with no status byte before it");
+    }
+    const int dataBytes = channelDataBytes(status);
+    if (!in.has(static_cast<std::size_t>(dataBytes))) {
+        return fail(error, eventStart, "track ends inside a channel message");
+    }
+    event.status = status;
+    event.size = static_cast<std::uint8_t>(1 + dataBytes);
+    for (int i = 0; i < dataBytes; ++i) {
+        const std::size_t at = in.pos();
+        const std::uint8_t b = in.byte();
+        if (b & 0x80u) {
+            return fail(error, at,
+                        "data byte " + hexByte(b) + " of a channel message is above 0x7F");
+        }
+        (i == 0 ? event.data1 : event.data2) = b;
+    }
+    return true;
+}
+
+// One track chunk's data: delta times and events up to its end or its end-of-track event.
 bool parseTrack(std::span<const std::uint8_t> bytes, std::size_t begin, std::size_t end,
                 int trackIndex, TrackResult& track, MidiReadError& error) {
     ByteReader in(bytes, begin, end);
@@ -107,86 +191,29 @@ bool parseTrack(std::span<const std::uint8_t> bytes, std::size_t begin, std::siz
         }
         const std::size_t eventStart = in.pos();
         const std::uint8_t first = in.peek();
-
-        if (first == 0xFF) {  // meta event
+        if (first == 0xFF) {
             in.skip(1);
-            if (!in.has(1)) {
-                return fail(error, eventStart, "track ends inside a meta event");
+            const EventRead read = readMetaEvent(in, eventStart, tick, track, error);
+            if (read != EventRead::Next) {
+                return read == EventRead::EndOfTrack;
             }
-            const std::uint8_t type = in.byte();
-            std::uint32_t length = 0;
-            if (!readVarLen(in, length, error)) {
+        } else if (first == 0xF0 || first == 0xF7) {
+            in.skip(1);
+            if (!skipSysEx(in, eventStart, error)) {
                 return false;
             }
-            if (!in.has(length)) {
-                return fail(error, eventStart,
-                            "meta event length " + std::to_string(length) +
-                                " runs past the end of the track");
-            }
-            if (type == 0x51) {
-                if (length != 3) {
-                    return fail(
-                        error, eventStart,
-                        "tempo event with length " + std::to_string(length) + " (must be 3)");
-                }
-                std::uint32_t tempo = std::uint32_t{in.byte()} << 16;
-                tempo |= std::uint32_t{in.byte()} << 8;
-                tempo |= in.byte();
-                track.tempos.push_back({tick, tempo});
-            } else {
-                in.skip(length);
-            }
-            if (type == 0x2F) {  // end of track: anything after it in the chunk is ignored
-                return true;
-            }
-            continue;
-        }
-        if (first == 0xF0 || first == 0xF7) {  // system exclusive, skipped
-            in.skip(1);
-            std::uint32_t length = 0;
-            if (!readVarLen(in, length, error)) {
-                return false;
-            }
-            if (!in.has(length)) {
-                return fail(error, eventStart,
-                            "system-exclusive length " + std::to_string(length) +
-                                " runs past the end of the track");
-            }
-            in.skip(length);
-            continue;
-        }
-        if (first >= 0xF0) {
+        } else if (first >= 0xF0) {
             return fail(error, eventStart,
                         "status byte " + hexByte(first) + " is not allowed in a MIDI file track");
-        }
-
-        std::uint8_t status = runningStatus;
-        if (first & 0x80u) {
-            status = first;
-            runningStatus = first;
-            in.skip(1);
-        } else if (runningStatus == 0) {
-            return fail(error, eventStart, "running status with no status byte before it");
-        }
-        const int dataBytes = channelDataBytes(status);
-        if (!in.has(static_cast<std::size_t>(dataBytes))) {
-            return fail(error, eventStart, "track ends inside a channel message");
-        }
-        MidiEvent event;
-        event.tick = tick;
-        event.status = status;
-        event.track = trackIndex;
-        event.size = static_cast<std::uint8_t>(1 + dataBytes);
-        for (int i = 0; i < dataBytes; ++i) {
-            const std::size_t at = in.pos();
-            const std::uint8_t b = in.byte();
-            if (b & 0x80u) {
-                return fail(error, at,
-                            "data byte " + hexByte(b) + " of a channel message is above 0x7F");
+        } else {
+            MidiEvent event;
+            event.tick = tick;
+            event.track = trackIndex;
+            if (!readChannelMessage(in, eventStart, runningStatus, event, error)) {
+                return false;
             }
-            (i == 0 ? event.data1 : event.data2) = b;
+            track.events.push_back(event);
         }
-        track.events.push_back(event);
     }
     return true;
 }
@@ -233,15 +260,9 @@ class TempoMap {
     std::vector<Segment> segments_;
 };
 
-}  // namespace
-
-bool parseMidiFile(std::span<const std::uint8_t> bytes, MidiSequence& sequence,
-                   MidiReadError& error) {
-    sequence = MidiSequence{};
-    const std::size_t size = bytes.size();
-    ByteReader in(bytes, 0, size);
-
-    if (!in.has(4) || std::memcmp(bytes.data(), "MThd", 4) != 0) {
+// The header chunk: format, track count and ticks per quarter note into `sequence`.
+bool readHeader(ByteReader& in, std::size_t size, MidiSequence& sequence, MidiReadError& error) {
+    if (!in.has(4) || std::memcmp(in.here(), "MThd", 4) != 0) {
         return fail(error, 0, "not a standard MIDI file (no \"MThd\" header)");
     }
     in.skip(4);
@@ -283,10 +304,13 @@ bool parseMidiFile(std::span<const std::uint8_t> bytes, MidiSequence& sequence,
     sequence.format = static_cast<int>(format);
     sequence.trackCount = static_cast<int>(trackCount);
     sequence.ticksPerQuarter = static_cast<int>(division);
+    return true;
+}
 
-    std::vector<MidiEvent> events;
-    std::vector<TempoChange> tempos;
-    std::uint64_t endTick = 0;
+// The chunks after the header until `trackCount` tracks are read, their events and tempo
+// changes appended in track order; chunks of unknown type are skipped.
+bool readTracks(std::span<const std::uint8_t> bytes, ByteReader& in, std::uint32_t trackCount,
+                TrackResult& all, MidiReadError& error) {
     std::uint32_t tracksRead = 0;
     while (tracksRead < trackCount) {
         const std::size_t chunkStart = in.pos();
@@ -303,35 +327,54 @@ bool parseMidiFile(std::span<const std::uint8_t> bytes, MidiSequence& sequence,
         if (!in.has(length)) {
             return fail(error, chunkStart + 4,
                         "chunk length " + std::to_string(length) +
-                            " runs past the end of the file (" + std::to_string(size) + " bytes)");
+                            " runs past the end of the file (" + std::to_string(bytes.size()) +
+                            " bytes)");
         }
         const std::size_t dataStart = in.pos();
         in.skip(length);
         if (std::memcmp(type, "MTrk", 4) != 0) {
-            continue;  // chunks of unknown type are skipped
+            continue;
         }
         TrackResult track;
         if (!parseTrack(bytes, dataStart, dataStart + length, static_cast<int>(tracksRead), track,
                         error)) {
             return false;
         }
-        events.insert(events.end(), track.events.begin(), track.events.end());
-        tempos.insert(tempos.end(), track.tempos.begin(), track.tempos.end());
-        endTick = std::max(endTick, track.endTick);
+        all.events.insert(all.events.end(), track.events.begin(), track.events.end());
+        all.tempos.insert(all.tempos.end(), track.tempos.begin(), track.tempos.end());
+        all.endTick = std::max(all.endTick, track.endTick);
         ++tracksRead;
     }
+    return true;
+}
 
+// The merged events in time order, each with its time in seconds, and the sequence's length.
+void placeInTime(TrackResult all, MidiSequence& sequence) {
     // Tracks were appended in order, so a stable sort by tick keeps track and file order
     // for events at the same tick.
-    std::stable_sort(events.begin(), events.end(),
+    std::stable_sort(all.events.begin(), all.events.end(),
                      [](const MidiEvent& a, const MidiEvent& b) { return a.tick < b.tick; });
-    sequence.tempoChanges = static_cast<int>(tempos.size());
-    const TempoMap tempoMap(std::move(tempos), sequence.ticksPerQuarter);
-    for (MidiEvent& event : events) {
+    sequence.tempoChanges = static_cast<int>(all.tempos.size());
+    const TempoMap tempoMap(std::move(all.tempos), sequence.ticksPerQuarter);
+    for (MidiEvent& event : all.events) {
         event.seconds = tempoMap.seconds(event.tick);
     }
-    sequence.events = std::move(events);
-    sequence.lengthSeconds = tempoMap.seconds(endTick);
+    sequence.events = std::move(all.events);
+    sequence.lengthSeconds = tempoMap.seconds(all.endTick);
+}
+
+}  // namespace
+
+bool parseMidiFile(std::span<const std::uint8_t> bytes, MidiSequence& sequence,
+                   MidiReadError& error) {
+    sequence = MidiSequence{};
+    ByteReader in(bytes, 0, bytes.size());
+    TrackResult all;
+    if (!readHeader(in, bytes.size(), sequence, error) ||
+        !readTracks(bytes, in, static_cast<std::uint32_t>(sequence.trackCount), all, error)) {
+        return false;
+    }
+    placeInTime(std::move(all), sequence);
     return true;
 }
 

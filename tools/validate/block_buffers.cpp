@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "tools/validate/float_text.h"
+
 namespace orvanta::validate {
 namespace {
 
@@ -12,12 +14,6 @@ constexpr std::uint32_t kMarkerBits = 0x7FC0DEADu;  // a quiet NaN with our own 
 
 bool isMarker(float value) {
     return std::bit_cast<std::uint32_t>(value) == kMarkerBits;
-}
-
-std::string sampleText(float value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
-    return text;
 }
 
 }  // namespace
@@ -87,11 +83,12 @@ std::string BlockBuffers::inspect(float bound) const {
             }
             if (!std::isfinite(value)) {
                 lastFault_ = Fault::NonFinite;
-                return at + " is " + sampleText(value);
+                return at + " is " + floatText(value, kShortDigits);
             }
             if (bound > 0.0f && std::fabs(value) >= bound) {
                 lastFault_ = Fault::TooLoud;
-                return at + " is " + sampleText(value) + ", not below " + sampleText(bound);
+                return at + " is " + floatText(value, kShortDigits) + ", not below " +
+                       floatText(bound, kShortDigits);
             }
         }
     }

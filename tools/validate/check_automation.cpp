@@ -7,7 +7,6 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <numeric>
 #include <span>
@@ -15,6 +14,7 @@
 
 #include "tools/validate/background_loop.h"
 #include "tools/validate/checks.h"
+#include "tools/validate/float_text.h"
 #include "tools/validate/midi_source.h"
 #include "tools/validate/note_probe.h"
 #include "tools/validate/plugin_driver.h"
@@ -23,12 +23,6 @@ namespace orvanta::validate {
 namespace {
 
 constexpr int kBlock = 256;
-
-std::string valueText(float value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
-    return text;
-}
 
 // A value a careless host sends; NaN and infinity only when nonFinite.
 float abusiveValue(Rng& rng, bool nonFinite) {
@@ -116,7 +110,7 @@ std::string checkSingleValues(Driver& driver, Driver& fresh, const std::vector<f
             const float restored = sane[static_cast<std::size_t>(index)];
             const std::string what = "parameter " + std::to_string(index) + " (" +
                                      driver.instance().parameterName(index) + ") at " +
-                                     valueText(bad);
+                                     floatText(bad, kShortDigits);
             noteProgress("with " + what);
             const NoteLevels levels = playAfterOneValue(driver, index, &bad, restored, problem);
             if (!problem.empty()) {
@@ -129,17 +123,19 @@ std::string checkSingleValues(Driver& driver, Driver& fresh, const std::vector<f
                 driver.send(panicMessages());
                 const NoteLevels after = probeNote(driver, {3.0, 0.3, 1.5}, problem);
                 if (!problem.empty()) {
-                    return "after " + what + " and back to " + valueText(restored) + ": " + problem;
+                    return "after " + what + " and back to " + floatText(restored, kShortDigits) +
+                           ": " + problem;
                 }
                 if (std::string difference = compareWithFresh(after, reference);
                     !difference.empty()) {
-                    return "after " + what + " and back to " + valueText(restored) + ", " +
-                           difference;
+                    return "after " + what + " and back to " + floatText(restored, kShortDigits) +
+                           ", " + difference;
                 }
                 continue;
             }
             if (std::string difference = compareWithFresh(levels, reference); !difference.empty()) {
-                return "after " + what + " and back to " + valueText(restored) + ", " + difference;
+                return "after " + what + " and back to " + floatText(restored, kShortDigits) +
+                       ", " + difference;
             }
         }
     }

@@ -3,11 +3,11 @@
 // instance given getParameter's answer shows the same text. (store-restore compares the sound
 // of restored values.)
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <string>
 
 #include "tools/validate/checks.h"
+#include "tools/validate/float_text.h"
 #include "tools/validate/plugin_driver.h"
 
 namespace orvanta::validate {
@@ -16,12 +16,6 @@ namespace {
 constexpr float kMax = std::numeric_limits<float>::max();
 constexpr float kExtremeValues[] = {kMax,   -kMax, kMax / 4, 1e30f,  -1e30f,      1e10f,
                                     -1e10f, 2.0f,  -1.0f,    1e-40f, 0.99999994f, 1.0f};
-
-std::string valueText(float value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
-    return text;
-}
 
 }  // namespace
 
@@ -44,12 +38,12 @@ CheckOutcome checkExtremeValues(const ValidateOptions& options) {
         }
         const std::string name = stored->instance().parameterName(index);
         for (float value : kExtremeValues) {
-            const std::string what =
-                "parameter " + std::to_string(index) + " (" + name + ") set to " + valueText(value);
+            const std::string what = "parameter " + std::to_string(index) + " (" + name +
+                                     ") set to " + floatText(value, kExactDigits);
             stored->instance().setParameter(index, value);
             const float saved = stored->instance().getParameter(index);
             if (!std::isfinite(saved)) {
-                return fail(what + ": getParameter gives " + valueText(saved));
+                return fail(what + ": getParameter gives " + floatText(saved, kExactDigits));
             }
             auto restored = Driver::create(library, error);
             if (restored == nullptr) {
@@ -59,8 +53,8 @@ CheckOutcome checkExtremeValues(const ValidateOptions& options) {
             const std::string before = stored->instance().parameterDisplay(index);
             const std::string after = restored->instance().parameterDisplay(index);
             if (before != after) {
-                return fail(what + ": restoring getParameter's " + valueText(saved) + " shows '" +
-                            after + "', not '" + before + "'");
+                return fail(what + ": restoring getParameter's " + floatText(saved, kExactDigits) +
+                            " shows '" + after + "', not '" + before + "'");
             }
         }
     }

@@ -1,12 +1,17 @@
 // Creating and closing instances over and over, and many instances side by side: each must
-// sound exactly as it does alone, so no instance shares state with another. An instrument with
-// randomness of its own (two fresh instances play different samples) must sound alike by level
-// and spectrum instead.
+// sound exactly as it does alone, so no instance shares state with another. An instance with
+// randomness of its own (two fresh ones play different samples) must sound alike by level and
+// spectrum instead. Instances that draw from the C library's one random generator would take
+// turns on it side by side: each is given a generator of its own, and the sharing is named in a
+// note.
+#include <algorithm>
 #include <cstdio>
 
 #include "tools/validate/checks.h"
+#include "tools/validate/float_text.h"
 #include "tools/validate/midi_source.h"
 #include "tools/validate/plugin_driver.h"
+#include "tools/validate/random_streams.h"
 #include "tools/validate/sound_comparison.h"
 
 namespace orvanta::validate {
@@ -31,12 +36,6 @@ Plan makePlan(Rng& rng, int numParams, int blocks) {
     return plan;
 }
 
-std::string sampleText(float value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
-    return text;
-}
-
 // Empty when both recordings hold the same samples (within -80 dB of the peak).
 std::string firstDifference(const Recording& together, const Recording& alone) {
     if (together.size() != alone.size()) {
@@ -48,8 +47,8 @@ std::string firstDifference(const Recording& together, const Recording& alone) {
         return {};
     }
     return "output " + std::to_string(difference.channel) + " frame " +
-           std::to_string(difference.frame) + " is " + sampleText(difference.a) + ", alone " +
-           sampleText(difference.b);
+           std::to_string(difference.frame) + " is " + floatText(difference.a, kExactDigits) +
+           ", alone " + floatText(difference.b, kExactDigits);
 }
 
 CheckOutcome playPlan(Driver& driver, const Plan& plan, int block, std::string& problem) {
@@ -82,11 +81,19 @@ CheckOutcome checkLifecycle(const ValidateOptions& options) {
         }
     }
 
-    const int blocks = options.quick ? 16 : 64;
+    // Also when quick: level and spectrum of shorter renders vary too much from one fresh
+    // instance to the next to compare instruments with randomness of their own.
+    const int blocks = 64;
+    // Instance k draws from stream k, side by side and alone.
+    const auto streamOf = [](int k) { return RandomStream(static_cast<std::uint64_t>(k) + 1); };
+    std::vector<RandomStream> streams;
     std::vector<std::unique_ptr<Driver>> drivers;
     std::vector<Plan> plans;
     std::vector<Recording> together(kInstances);
+    const std::uint64_t drawsBefore = sharedRandomDraws();
     for (int k = 0; k < kInstances; ++k) {
+        streams.push_back(streamOf(k));
+        RandomStreamScope own(streams.back());
         auto driver = Driver::create(library, error);
         if (driver == nullptr) {
             return fail("instance " + std::to_string(k + 1) + " of " + std::to_string(kInstances) +
@@ -102,66 +109,88 @@ CheckOutcome checkLifecycle(const ValidateOptions& options) {
         for (int k = 0; k < kInstances; ++k) {
             std::string problem;
             const auto index = static_cast<std::size_t>(k);
+            RandomStreamScope own(streams[index]);
             if (!playPlan(*drivers[index], plans[index], b, problem).passed) {
                 return fail("instance " + std::to_string(k + 1) + " of " +
                             std::to_string(kInstances) + ": " + problem);
             }
         }
     }
+    const bool drawsSharedRandom = sharedRandomDraws() > drawsBefore;
     drivers.clear();
 
-    // Two fresh instances of the first plan tell whether samples can be compared at all.
-    const FreshPair fresh = compareFreshInstances(
-        [&]() -> Recording {
-            Recording recording;
-            auto driver = Driver::create(library, error);
-            if (driver == nullptr) {
-                return recording;
-            }
-            setParameters(*driver, plans[0].values);
-            driver->record(&recording);
-            for (int b = 0; b < blocks; ++b) {
-                std::string problem;
-                if (!playPlan(*driver, plans[0], b, problem).passed) {
-                    break;
-                }
-            }
-            return recording;
-        },
-        44100.0);
-
-    for (int k = 0; k < kInstances; ++k) {
-        const auto index = static_cast<std::size_t>(k);
+    // A fresh instance of plan k, alone, with its generator from the start.
+    const auto renderAlone = [&](int k, Recording& alone) -> std::string {
+        RandomStream stream = streamOf(k);
+        RandomStreamScope own(stream);
         auto driver = Driver::create(library, error);
         if (driver == nullptr) {
-            return fail(error);
+            return error;
         }
-        Recording alone;
-        setParameters(*driver, plans[index].values);
+        const Plan& plan = plans[static_cast<std::size_t>(k)];
+        setParameters(*driver, plan.values);
         driver->record(&alone);
         for (int b = 0; b < blocks; ++b) {
             std::string problem;
-            if (!playPlan(*driver, plans[index], b, problem).passed) {
-                return fail("instance " + std::to_string(k + 1) + " alone: " + problem);
+            if (!playPlan(*driver, plan, b, problem).passed) {
+                return problem;
             }
         }
+        return {};
+    };
+
+    bool randomOfItsOwn = false;
+    double widestFreshDistance = 0.0;
+    for (int k = 0; k < kInstances; ++k) {
+        const auto index = static_cast<std::size_t>(k);
         const std::string which =
             "instance " + std::to_string(k + 1) + " of " + std::to_string(kInstances);
-        if (fresh.deterministic) {
-            if (std::string difference = firstDifference(together[index], alone);
-                !difference.empty()) {
-                return fail(which + " does not sound as it does alone: " + difference);
-            }
+        Recording alone;
+        if (std::string problem = renderAlone(k, alone); !problem.empty()) {
+            return fail("instance " + std::to_string(k + 1) + " alone: " + problem);
+        }
+        const std::string difference = firstDifference(together[index], alone);
+        if (difference.empty()) {
             continue;
         }
+        // More fresh instances tell randomness of its own from state shared with others.
+        Recording again;
+        if (std::string problem = renderAlone(k, again); !problem.empty()) {
+            return fail("instance " + std::to_string(k + 1) + " alone: " + problem);
+        }
+        if (!compareSamples(alone, again).differs) {
+            return fail(which + " does not sound as it does alone: " + difference);
+        }
+        // How far fresh instances spread: the widest of three.
+        Recording third;
+        if (std::string problem = renderAlone(k, third); !problem.empty()) {
+            return fail("instance " + std::to_string(k + 1) + " alone: " + problem);
+        }
+        const FreshPair fresh{false, std::max({soundDistance(alone, again, 44100.0),
+                                               soundDistance(alone, third, 44100.0),
+                                               soundDistance(again, third, 44100.0)})};
         if (const double distance = soundDistance(together[index], alone, 44100.0);
             distance > fresh.tolerance()) {
             return fail(which + " does not sound as it does alone: " + decibelText(distance) +
-                        " apart by level and spectrum, two fresh instances " +
-                        decibelText(fresh.distance) + " (the instrument is not deterministic)");
+                        " apart by level and spectrum, fresh instances up to " +
+                        decibelText(fresh.distance) +
+                        " (fresh instances differ from one another too: randomness of its own, "
+                        "or state that outlives an instance)");
         }
+        randomOfItsOwn = true;
+        widestFreshDistance = std::max(widestFreshDistance, fresh.distance);
     }
-    return fresh.deterministic ? pass() : pass(nonDeterministicNote(fresh));
+
+    std::string note;
+    if (randomOfItsOwn) {
+        note = nonDeterministicNote(FreshPair{false, widestFreshDistance});
+    }
+    if (drawsSharedRandom) {
+        note += std::string(note.empty() ? "note: " : "; ") +
+                "the instrument draws from the C library's random generator (rand), which all "
+                "its instances in a process share; each instance was given one of its own";
+    }
+    return note.empty() ? pass() : pass(note);
 }
 
 }  // namespace orvanta::validate

@@ -2,9 +2,9 @@
 // changes and suspend/resume between blocks: every sample finite, below 1000 in magnitude while
 // the parameters are within 0..1, on exactly the channels the plug-in declares.
 #include <array>
-#include <cstdio>
 
 #include "tools/validate/checks.h"
+#include "tools/validate/float_text.h"
 #include "tools/validate/midi_source.h"
 #include "tools/validate/plugin_driver.h"
 
@@ -17,9 +17,7 @@ constexpr int kMaxBlock = 4096;
 constexpr float kBound = 1000.0f;
 
 std::string rateText(float rate) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g Hz", static_cast<double>(rate));
-    return text;
+    return floatText(rate, kShortDigits) + " Hz";
 }
 
 // Plays blocks of one size for about `seconds`, notes on and off among them.

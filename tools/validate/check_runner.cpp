@@ -28,13 +28,21 @@ CheckOutcome runGuarded(const Check& check) {
 
 std::atomic<bool> stopFlag{false};
 
+// The kind letter, then the text on one line. Appended, not inserted before the text: at -O3,
+// GCC 12 takes the insert of `"N" + text` for an overlapping copy (-Wrestrict).
+std::string encodeLine(char kind, const std::string& text) {
+    std::string line(1, kind);
+    line += oneLine(text);
+    line += '\n';
+    return line;
+}
+
 std::string encodeOutcome(const CheckOutcome& outcome) {
-    const char* kind = !outcome.passed ? "F" : (outcome.warning ? "W" : "P");
-    return std::string(kind) + oneLine(outcome.text) + "\n";
+    return encodeLine(!outcome.passed ? 'F' : (outcome.warning ? 'W' : 'P'), outcome.text);
 }
 
 std::string encodeNote(const std::string& note) {
-    return "N" + oneLine(note) + "\n";
+    return encodeLine('N', note);
 }
 
 bool decodeOutcome(const std::string& message, CheckOutcome& outcome) {

@@ -4,9 +4,9 @@
 // randomness of its own, alike by level and spectrum.
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "tools/validate/checks.h"
+#include "tools/validate/float_text.h"
 #include "tools/validate/midi_source.h"
 #include "tools/validate/plugin_driver.h"
 #include "tools/validate/sound_comparison.h"
@@ -18,12 +18,6 @@ constexpr int kBlock = 256;
 // Values that went through the normalized form may move a real value by a rounding step, which
 // must not be audible: the restored sound stays within -80 dB of the stored one's peak
 // (kSampleTolerance).
-
-std::string valueText(float value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
-    return text;
-}
 
 }  // namespace
 
@@ -46,7 +40,8 @@ CheckOutcome checkStoreRestore(const ValidateOptions& options) {
     for (int i = 0; i < numParams; ++i) {
         const float value = stored->instance().getParameter(i);
         if (!std::isfinite(value)) {
-            return fail("getParameter(" + std::to_string(i) + ") gives " + valueText(value));
+            return fail("getParameter(" + std::to_string(i) + ") gives " +
+                        floatText(value, kExactDigits));
         }
         saved[static_cast<std::size_t>(i)] = value;
     }
@@ -57,8 +52,9 @@ CheckOutcome checkStoreRestore(const ValidateOptions& options) {
         if (before != after) {
             return fail("parameter " + std::to_string(i) + " (" +
                         stored->instance().parameterName(i) + ") shows '" + after +
-                        "' after restoring " + valueText(saved[static_cast<std::size_t>(i)]) +
-                        ", '" + before + "' before");
+                        "' after restoring " +
+                        floatText(saved[static_cast<std::size_t>(i)], kExactDigits) + ", '" +
+                        before + "' before");
         }
     }
 
@@ -108,8 +104,8 @@ CheckOutcome checkStoreRestore(const ValidateOptions& options) {
         return fail("the restored instance plays differently: output " +
                     std::to_string(difference.channel) + " frame " +
                     std::to_string(difference.frame) + " differs by " +
-                    valueText(static_cast<float>(difference.worst)) + " (peak " +
-                    valueText(static_cast<float>(difference.peak)) + ")");
+                    floatText(static_cast<float>(difference.worst), kExactDigits) + " (peak " +
+                    floatText(static_cast<float>(difference.peak), kExactDigits) + ")");
     }
     if (const double distance = soundDistance(first, second, 44100.0);
         distance > fresh.tolerance()) {

@@ -34,8 +34,10 @@ std::string unreachableDisplay() {
         if (stat(socket.c_str(), &status) == 0 || stat(lock.c_str(), &status) == 0) {
             continue;
         }
-        // A server may listen where no file shows it; ask.
-        const std::string name = ":" + std::to_string(number);
+        // A server may listen where no file shows it; ask. (Appended: at -O3, GCC 12 takes the
+        // insert of `":" + number` for an overlapping copy, -Wrestrict.)
+        std::string name(1, ':');
+        name += std::to_string(number);
         if (Display* display = XOpenDisplay(name.c_str())) {
             XCloseDisplay(display);
             continue;

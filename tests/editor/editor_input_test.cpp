@@ -20,7 +20,7 @@
 #include "tests/editor/edit_calls.h"
 #include "tests/editor/editor_harness.h"
 #include "tests/editor/editor_pixels.h"
-#include "tests/editor/x11_host_window.h"
+#include "tests/support/x11_host_window.h"
 
 namespace {
 

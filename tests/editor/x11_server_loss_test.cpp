@@ -16,7 +16,7 @@
 #include <thread>
 
 #include "host/vst_host.h"
-#include "tests/editor/private_x_server.h"
+#include "tests/support/private_x_server.h"
 
 namespace {
 

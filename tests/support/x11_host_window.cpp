@@ -1,4 +1,4 @@
-#include "tests/editor/x11_host_window.h"
+#include "tests/support/x11_host_window.h"
 
 #include <X11/Xutil.h>
 

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/render/render_test_support.h"
+#include "tests/tools/render/render_test_support.h"
 
 namespace orvanta::test {
 namespace {

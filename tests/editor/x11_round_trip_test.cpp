@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "host/vst_host.h"
-#include "tests/editor/x11_host_window.h"
+#include "tests/support/x11_host_window.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/render/render_test_support.h"
+#include "tests/tools/render/render_test_support.h"
 
 #include <fcntl.h>
 #include <signal.h>

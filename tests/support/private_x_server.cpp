@@ -1,4 +1,4 @@
-#include "tests/editor/private_x_server.h"
+#include "tests/support/private_x_server.h"
 
 #include <signal.h>
 #include <sys/wait.h>

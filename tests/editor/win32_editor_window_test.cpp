@@ -16,7 +16,7 @@
 #include "platform/vst/module_handle.h"
 #include "tests/editor/edit_calls.h"
 #include "tests/editor/editor_pixels.h"
-#include "tests/editor/win32_host_window.h"
+#include "tests/support/win32_host_window.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "editor/editor_layout.h"
 #include "host/vst_host.h"
 #include "tests/editor/editor_pixels.h"
-#include "tests/editor/x11_host_window.h"
+#include "tests/support/x11_host_window.h"
 
 namespace {
 

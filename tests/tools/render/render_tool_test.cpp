@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/render/render_test_support.h"
+#include "tests/tools/render/render_test_support.h"
 
 namespace orvanta::test {
 namespace {

@@ -8,7 +8,7 @@
 #include "platform/gui/draw_context.h"
 #include "platform/gui/frame.h"
 #include "platform/gui/platform_window.h"
-#include "tests/editor/x11_host_window.h"
+#include "tests/support/x11_host_window.h"
 
 namespace {
 

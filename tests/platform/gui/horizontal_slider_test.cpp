@@ -8,7 +8,7 @@
 #include "platform/gui/frame.h"
 #include "platform/gui/horizontal_slider.h"
 #include "platform/vst/vst_abi.h"
-#include "tests/editor/gui_recorders.h"
+#include "tests/platform/gui/gui_recorders.h"
 
 namespace {
 

@@ -209,7 +209,9 @@ std::vector<FixtureCase> fixtureCases() {
         {"passes_nan",
          {{"automation", "WARN", "NaN and infinity are outside the VST 2.4 contract"}}},
         // Two instances played side by side share the oscillators' phases.
-        {"shared_state", {{"lifecycle", "FAIL", "does not sound as it does alone"}}},
+        {"shared_state",
+         {{"lifecycle", "FAIL", "does not sound as it does alone"},
+          {"lifecycle", "FAIL", "or state that outlives an instance"}}},
         {"editor_needs_display", {{"editor", "FAIL", "with no X server (DISPLAY=:"}}},
         {"ignores_delta_frames",
          {{"timing", "FAIL",
@@ -229,11 +231,10 @@ std::vector<FixtureCase> fixtureCases() {
          "orvanta-validate: warning: Fixture is not an instrument (no synth flag or category); "
          "checking anyway"},
         // Random phases from the C library's one generator: a restored instance is compared by
-        // level and spectrum, with a note. Side by side, the instances draw from that shared
-        // generator in turn, which level and spectrum of short renders do not tell from shared
-        // state: lifecycle fails, saying the instrument is not deterministic.
+        // level and spectrum, with a note. Side by side, each instance draws from a generator of
+        // its own and plays exactly what it plays alone; the sharing is named.
         {"random",
-         {{"lifecycle", "FAIL", "(the instrument is not deterministic)"},
+         {{"lifecycle", "PASS", "draws from the C library's random generator (rand)"},
           {"store-restore", "PASS", "not deterministic"}}},
     };
     if (kSanitizerOwnsMalloc) {

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "tests/editor/private_x_server.h"
+#include "tests/support/private_x_server.h"
 
 namespace orvanta::test {
 namespace {

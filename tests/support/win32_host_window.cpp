@@ -1,4 +1,4 @@
-#include "tests/editor/win32_host_window.h"
+#include "tests/support/win32_host_window.h"
 
 #include "platform/gui/gdi_image.h"
 

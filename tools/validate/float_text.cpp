@@ -1,0 +1,13 @@
+#include "tools/validate/float_text.h"
+
+#include <cstdio>
+
+namespace orvanta::validate {
+
+std::string floatText(float value, int digits) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(value));
+    return text;
+}
+
+}  // namespace orvanta::validate
