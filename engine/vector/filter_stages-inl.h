@@ -71,13 +71,20 @@ inline void storeFilterSteps(DD dd, const StepCoefficients<V>& c, V x, FilterSte
     hn::StoreU(c.b2, dd, f.frameB2 + k);
 }
 
-inline ReachInputs reachInputs(const FrameInputs& in, float frequency, int slot,
-                               NoteTangents& tangents) {
+// What bounds every voice's state in the chunk; the note's tangent is each voice's own.
+inline ReachInputs chunkReachInputs(const FrameInputs& in) {
     ReachInputs r{0.0, lowpassDamping(in.filterQuality), Variant::filterInputBound(in),
                   Variant::filterInputIsBroadband(in), 0.0};
     if (r.broadband) {
         r.broadbandReach = voiceReach(lowpassPeakGain(r.q), r.inputBound);
-    } else {
+    }
+    return r;
+}
+
+inline ReachInputs voiceReachInputs(const ReachInputs& chunk, const FrameInputs& in,
+                                    float frequency, int slot, NoteTangents& tangents) {
+    ReachInputs r = chunk;
+    if (!r.broadband) {
         r.noteTangent = tangents.of(slot, frequency, in.sampleRate);
     }
     return r;

@@ -93,6 +93,7 @@ inline bool renderChunk(EngineState& state, const FrameInputs& in, RenderScratch
     }
 
     if (filterOn) {
+        const ReachInputs chunkReach = chunkReachInputs(in);
         bool everyStepRuns = true;
         for (int i = 0; i < count; ++i) {
             const int v = s.sounding[i];
@@ -106,7 +107,8 @@ inline bool renderChunk(EngineState& state, const FrameInputs& in, RenderScratch
             // frame when it runs in the first and the last.
             everyStepRuns =
                 everyStepRuns && c.filterLevel[0] > 0.0f && c.filterLevel[frames - 1] > 0.0f;
-            const ReachInputs reach = reachInputs(in, pool.frequency[v], v, s.noteTangents);
+            const ReachInputs reach =
+                voiceReachInputs(chunkReach, in, pool.frequency[v], v, s.noteTangents);
             if (run.steady && !cutoffFollowsLfo) {
                 fillSteadyFilterSteps(in, pool.frequency[v], pool.filterLevel[v], reach, c.signal,
                                       c.filter, s.steady[v], lanes);
