@@ -210,7 +210,7 @@ void printRatios(int rounds) {
         std::sort(measured.begin(), measured.end());
         const double ratio = measured[measured.size() / 2];
         const bool met = r.atMost ? ratio <= r.target : ratio >= r.target;
-        std::printf("  %-38s %9.1fx %s%7.1fx  %s\n", r.what, ratio,
+        std::printf("  %-38s %9.2fx %s%7.2fx  %s\n", r.what, ratio,
                     r.atMost ? "<=" : ">=", r.target, met ? "met" : "MISSED");
     }
 }

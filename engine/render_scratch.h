@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
 
 #include "engine/shared_lowpass.h"
 #include "engine/voice_state.h"
@@ -52,6 +53,12 @@ struct VoiceChunk {
     float amp[kChunkFrames];     // amplitude envelope level after each frame's step
     float filterLevel[kChunkFrames];
     FilterSteps filter;
+    // Whether `amp` and `filterLevel` hold one level in every frame from an earlier chunk, and
+    // its bits: a level that stays is not written again.
+    bool ampHeld;
+    bool filterLevelHeld;
+    std::uint32_t ampHeldBits;
+    std::uint32_t filterLevelHeldBits;
 };
 
 // The chain of the filtered voices over each frame of a chunk: the map ChainMap holds for one

@@ -9,6 +9,9 @@
 
 #include <hwy/highway.h>
 
+#include <bit>
+#include <cstdint>
+
 #include "engine/envelope.h"
 #include "engine/render_scratch.h"
 #include "engine/vector/kernels-inl.h"
@@ -81,6 +84,28 @@ inline EnvelopeRun stepEnvelopeOverChunk(float status, float& level, float& atta
     const bool ended = k > 0 && status == kVoiceReleased && l == 0.0f;
     level = l;
     return {k == 0, ended};
+}
+
+// stepEnvelopeOverChunk for a level array kept from chunk to chunk: while the level stays (a
+// sustain, a finished release, a slot never played) the array, once filled, is left as it is.
+inline EnvelopeRun stepKeptEnvelope(float status, float& level, float& attackLeft, float attackStep,
+                                    float& decayLeft, float decayStep, float releaseRate,
+                                    float* levels, bool& held, std::uint32_t& heldBits, int frames,
+                                    int lanes) {
+    const bool stays = status == kVoiceHeld ? attackLeft <= 0.0f && decayLeft <= 0.0f
+                                            : !(status == kVoiceReleased && level > 0.0f);
+    if (!stays) {
+        held = false;
+        return stepEnvelopeOverChunk(status, level, attackLeft, attackStep, decayLeft, decayStep,
+                                     releaseRate, levels, frames, lanes);
+    }
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(level);
+    if (!held || heldBits != bits) {
+        fillConstant(levels, level, 0, kChunkFrames);
+        held = true;
+        heldBits = bits;
+    }
+    return {true, false};
 }
 
 }  // namespace

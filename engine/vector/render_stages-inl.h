@@ -85,10 +85,10 @@ inline bool renderChunk(EngineState& state, const FrameInputs& in, RenderScratch
         VoiceChunk& c = s.voice[v];
         s.soundingVoice[i] = &c;
         VariantVector::fillVoice(in, s, pool.frequency[v], pool.phaseOffset[v], c.signal, lanes);
-        const EnvelopeRun amp =
-            stepEnvelopeOverChunk(pool.status[v], pool.ampLevel[v], pool.ampAttackLeft[v],
-                                  pool.ampAttackStep[v], pool.ampDecayLeft[v], pool.ampDecayStep[v],
-                                  pool.ampReleaseRate[v], c.amp, frames, lanes);
+        const EnvelopeRun amp = stepKeptEnvelope(
+            pool.status[v], pool.ampLevel[v], pool.ampAttackLeft[v], pool.ampAttackStep[v],
+            pool.ampDecayLeft[v], pool.ampDecayStep[v], pool.ampReleaseRate[v], c.amp, c.ampHeld,
+            c.ampHeldBits, frames, lanes);
         releaseEnded = releaseEnded || amp.ended;
     }
 
@@ -98,10 +98,11 @@ inline bool renderChunk(EngineState& state, const FrameInputs& in, RenderScratch
         for (int i = 0; i < count; ++i) {
             const int v = s.sounding[i];
             VoiceChunk& c = s.voice[v];
-            const EnvelopeRun run = stepEnvelopeOverChunk(
-                pool.status[v], pool.filterLevel[v], pool.filterAttackLeft[v],
-                pool.filterAttackStep[v], pool.filterDecayLeft[v], pool.filterDecayStep[v],
-                pool.filterReleaseRate[v], c.filterLevel, frames, lanes);
+            const EnvelopeRun run =
+                stepKeptEnvelope(pool.status[v], pool.filterLevel[v], pool.filterAttackLeft[v],
+                                 pool.filterAttackStep[v], pool.filterDecayLeft[v],
+                                 pool.filterDecayStep[v], pool.filterReleaseRate[v], c.filterLevel,
+                                 c.filterLevelHeld, c.filterLevelHeldBits, frames, lanes);
             releaseEnded = releaseEnded || run.ended;
             // Levels move one way within a stage and never below 0, so the filter runs in every
             // frame when it runs in the first and the last.
