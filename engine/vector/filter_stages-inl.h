@@ -322,9 +322,10 @@ int runVoiceOutputs(RenderScratch& s, int count, const bool* stepped, int from, 
             }
         }
         if (!hn::AllFalse(dd, beyond) && first == frames) {
+            double flags[kChunkFrames];  // more than any vector's lanes
+            hn::StoreU(hn::VecFromMask(dd, beyond), dd, flags);
             for (int j = 0; j < n && k + j < frames; ++j) {
-                if (k + j >= from && !stepped[k + j] &&
-                    hn::ExtractLane(hn::VecFromMask(dd, beyond), j) != 0.0) {
+                if (k + j >= from && !stepped[k + j] && flags[j] != 0.0) {
                     first = k + j;
                     break;
                 }
