@@ -22,8 +22,9 @@ void SynthEngine::resetEngine(float sampleRate) {
 }
 
 void SynthEngine::setSampleRate(float sampleRate) {
-    catchUp();
-    if (sampleRate > 0.0f && std::isfinite(sampleRate)) {
+    // Hosts tell the rate before every block; only a new one ends a window rendered ahead.
+    if (sampleRate > 0.0f && std::isfinite(sampleRate) && sampleRate != state_.sampleRate) {
+        catchUp();
         state_.sampleRate = sampleRate;
     }
 }
