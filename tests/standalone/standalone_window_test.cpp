@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "editor/editor_layout.h"
+#include "params/param_ids.h"
 #include "params/variant_params.h"
 #include "standalone/instrument_core.h"
 #include "standalone/standalone_window.h"
@@ -28,7 +29,6 @@ using namespace std::chrono_literals;
 
 constexpr int kAttack = 4;
 constexpr int kDecay = 5;
-constexpr int kVol = 14;
 
 // Two patches: the parameter table's defaults, and the same with Decay at its top.
 PresetBank testBank() {
@@ -152,12 +152,12 @@ TEST_F(StandaloneWindowTest, PointerAndKeysActAsInAHostAndThePixelsAreTheSame) {
     EXPECT_EQ(titleOf(display, window->window()), "Korvel - Defaults");
     xdotool(moveOver(kAttack, 36) + " mousedown 1 " + moveOver(kAttack, 110) + " mouseup 1");
     xdotool(moveOver(kDecay, 80) + " click 4");
-    xdotool(moveOver(kVol, 20) + " keydown ctrl click 1 keyup ctrl");
+    xdotool(moveOver(param::kVolume, 20) + " keydown ctrl click 1 keyup ctrl");
     // The window forwards keys as a host does: the arrow moves the slider last clicked.
     xdotool("key --window " + id() + " Left");
     EXPECT_NEAR(value(kAttack), 110.0f / 147.0f, 1e-6f);
     EXPECT_NEAR(value(kDecay), 0.35f, 1e-6f);
-    EXPECT_NEAR(value(kVol), 0.4f, 1e-6f);
+    EXPECT_NEAR(value(param::kVolume), 0.4f, 1e-6f);
 
     XSync(display, False);
     Screenshot shot(display, window->window());
