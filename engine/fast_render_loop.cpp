@@ -3,8 +3,8 @@
 // processor has is chosen when the first engine is built.
 //
 // The envelopes and the time base take exactly the plain loop's steps; the samples differ from
-// it only in the last bits, where the vector sines and tangent, the harmonics' angle sums and
-// the regrouped filter step round differently.
+// it only in the last bits, where the vector sines and tangent, the harmonics' angle sums, the
+// regrouped filter step and the shared state's composed step per frame round differently.
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "engine/fast_render_loop.cpp"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep

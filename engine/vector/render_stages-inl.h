@@ -81,10 +81,22 @@ inline bool renderChunk(EngineState& state, const FrameInputs& in, RenderScratch
 
     bool releaseEnded = false;
     for (int i = 0; i < count; ++i) {
+        s.soundingVoice[i] = &s.voice[s.sounding[i]];
+    }
+    bool ramped[kNumVoices];
+    rampTogether(
+        {pool.status, pool.ampLevel, pool.ampAttackLeft, pool.ampAttackStep, pool.ampDecayLeft,
+         pool.ampDecayStep},
+        s.sounding, s.soundingVoice, count, [](VoiceChunk& c) { return c.amp; }, frames, lanes,
+        ramped);
+    for (int i = 0; i < count; ++i) {
         const int v = s.sounding[i];
         VoiceChunk& c = s.voice[v];
-        s.soundingVoice[i] = &c;
         VariantVector::fillVoice(in, s, pool.frequency[v], pool.phaseOffset[v], c.signal, lanes);
+        if (ramped[i]) {
+            c.ampHeld = false;
+            continue;
+        }
         const EnvelopeRun amp = stepKeptEnvelope(
             pool.status[v], pool.ampLevel[v], pool.ampAttackLeft[v], pool.ampAttackStep[v],
             pool.ampDecayLeft[v], pool.ampDecayStep[v], pool.ampReleaseRate[v], c.amp, c.ampHeld,
@@ -95,14 +107,24 @@ inline bool renderChunk(EngineState& state, const FrameInputs& in, RenderScratch
     if (filterOn) {
         const ReachInputs chunkReach = chunkReachInputs(in);
         bool everyStepRuns = true;
+        rampTogether(
+            {pool.status, pool.filterLevel, pool.filterAttackLeft, pool.filterAttackStep,
+             pool.filterDecayLeft, pool.filterDecayStep},
+            s.sounding, s.soundingVoice, count, [](VoiceChunk& c) { return c.filterLevel; }, frames,
+            lanes, ramped);
         for (int i = 0; i < count; ++i) {
             const int v = s.sounding[i];
             VoiceChunk& c = s.voice[v];
-            const EnvelopeRun run =
-                stepKeptEnvelope(pool.status[v], pool.filterLevel[v], pool.filterAttackLeft[v],
-                                 pool.filterAttackStep[v], pool.filterDecayLeft[v],
-                                 pool.filterDecayStep[v], pool.filterReleaseRate[v], c.filterLevel,
-                                 c.filterLevelHeld, c.filterLevelHeldBits, frames, lanes);
+            EnvelopeRun run{false, false};
+            if (ramped[i]) {
+                c.filterLevelHeld = false;
+            } else {
+                run = stepKeptEnvelope(pool.status[v], pool.filterLevel[v],
+                                       pool.filterAttackLeft[v], pool.filterAttackStep[v],
+                                       pool.filterDecayLeft[v], pool.filterDecayStep[v],
+                                       pool.filterReleaseRate[v], c.filterLevel, c.filterLevelHeld,
+                                       c.filterLevelHeldBits, frames, lanes);
+            }
             releaseEnded = releaseEnded || run.ended;
             // Levels move one way within a stage and never below 0, so the filter runs in every
             // frame when it runs in the first and the last.
