@@ -28,6 +28,9 @@ void useEveryFeature(ParamTable& params) {
         setReal(params, param::kNoise, 1);
         setReal(params, param::kTremolo, 1);
         setReal(params, param::kVcfLfo, 1);
+    } else {
+        setReal(params, param::kAmp2, 0.5f);
+        setReal(params, param::kAmp4, 0.25f);
     }
     setReal(params, param::kFilterBypass, 0);
 }
@@ -74,7 +77,7 @@ void TenHeldNotes(benchmark::State& state) {
 
 BENCHMARK(Idle)->Arg(64)->Arg(512)->Unit(benchmark::kMillisecond);
 BENCHMARK(OneHeldNote)->Arg(64)->Arg(512)->Unit(benchmark::kMillisecond);
-BENCHMARK(TenHeldNotes)->Arg(64)->Arg(512)->Unit(benchmark::kMillisecond);
+BENCHMARK(TenHeldNotes)->Arg(1)->Arg(8)->Arg(64)->Arg(512)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace orvanta

@@ -40,6 +40,9 @@ struct Scenario {
     const char* name;
     Load load;
     int blockSize;
+    // A note-on every this many frames (0: none). Every slot is held, so each one is dropped
+    // and the same notes sound; the engine still splits its blocks there.
+    int eventSpacing = 0;
 };
 
 const Scenario kScenarios[] = {
@@ -48,6 +51,9 @@ const Scenario kScenarios[] = {
     {"OneHeld", Load::OneHeld, 512},
     {"IdleNeverPlayed", Load::IdleNeverPlayed, 512},
     {"IdleAfterRelease", Load::IdleAfterRelease, 512},
+    {"TenHeldBlocksOf8", Load::TenHeld, 8},
+    {"TenHeldBlocksOf1", Load::TenHeld, 1},
+    {"TenHeldNoteEvery16", Load::TenHeld, 512, 16},
 };
 
 void setReal(ParamTable& params, int index, float value) {
@@ -55,12 +61,16 @@ void setReal(ParamTable& params, int index, float value) {
     params.updateRealValue(index, (value - row.minValue) / (row.maxValue - row.minValue));
 }
 
-// Korvel: noise, tremolo, the LFO-moved filter. Lunder: the filter over the default harmonics.
+// The costliest sound of each: Korvel with noise, tremolo and the LFO-moved filter; Lunder
+// with the filter over all four harmonics.
 void useScenarioFeatures(ParamTable& params) {
     if constexpr (kSubtractive) {
         setReal(params, param::kNoise, 1);
         setReal(params, param::kTremolo, 1);
         setReal(params, param::kVcfLfo, 1);
+    } else {
+        setReal(params, param::kAmp2, 0.5f);
+        setReal(params, param::kAmp4, 0.25f);
     }
     setReal(params, param::kFilterBypass, 0);
 }
@@ -75,10 +85,17 @@ void sendMidi(SynthEngine& engine, const std::vector<std::array<int, 3>>& messag
 }
 
 void render(SynthEngine& engine, std::vector<float>& left, std::vector<float>& right, int frames,
-            float* record = nullptr) {
+            float* record = nullptr, int eventSpacing = 0) {
     const int blockSize = static_cast<int>(left.size());
+    std::vector<MidiMessage> events;
+    for (int frame = eventSpacing; eventSpacing > 0 && frame < blockSize; frame += eventSpacing) {
+        events.push_back({frame, 0x90, 100, 100});
+    }
     for (int done = 0; done < frames; done += blockSize) {
         const int n = std::min(blockSize, frames - done);
+        if (!events.empty()) {
+            engine.processEvents(events);
+        }
         float* outputs[2] = {left.data(), right.data()};
         engine.processReplacing(outputs, n);
         if (record != nullptr) {
@@ -89,7 +106,8 @@ void render(SynthEngine& engine, std::vector<float>& left, std::vector<float>& r
 
 // An engine in the scenario's state, ready for the measured 10 s.
 struct Rig {
-    Rig(const Scenario& s, bool reference) : engine(params), left(s.blockSize), right(s.blockSize) {
+    Rig(const Scenario& s, bool reference)
+        : engine(params), left(s.blockSize), right(s.blockSize), eventSpacing(s.eventSpacing) {
         useScenarioFeatures(params);
         engine.resetEngine(kSampleRate);
         if (reference) {
@@ -102,21 +120,26 @@ struct Rig {
         }
         sendMidi(engine, on);
         if (s.load == Load::IdleAfterRelease) {
-            render(engine, left, right, 44100);
+            orvanta::render(engine, left, right, 44100);
             sendMidi(engine, {{0xB0, 123, 0}});
-            render(engine, left, right, 5 * 44100);
+            orvanta::render(engine, left, right, 5 * 44100);
         }
+    }
+
+    void render(int frames, float* record = nullptr) {
+        orvanta::render(engine, left, right, frames, record, eventSpacing);
     }
 
     ParamTable params;
     SynthEngine engine;
     std::vector<float> left, right;
+    int eventSpacing;
 };
 
 void renderTenSeconds(benchmark::State& state, const Scenario& s, bool reference) {
     Rig rig(s, reference);
     for (auto _ : state) {
-        render(rig.engine, rig.left, rig.right, kFramesPerIteration);
+        rig.render(kFramesPerIteration);
         benchmark::DoNotOptimize(rig.left.data());
         benchmark::ClobberMemory();
     }
@@ -147,7 +170,7 @@ double threadSeconds() {
 
 double timeOneSecond(Rig& rig) {
     const double start = threadSeconds();
-    render(rig.engine, rig.left, rig.right, 44100);
+    rig.render(44100);
     benchmark::DoNotOptimize(rig.left.data());
     return threadSeconds() - start;
 }
@@ -164,11 +187,14 @@ struct Ratio {
 void printRatios(int rounds) {
     const Scenario& ten = kScenarios[0];
     const Ratio ratios[] = {
-        {"ten held: plain loop / shipped loop", ten, true, ten, kSubtractive ? 8.0 : 6.0, false},
+        {"ten held: plain loop / shipped loop", ten, true, ten, 16.0, false},
         {"ten held / one held", ten, false, kScenarios[2], 7.0, false},
         {"ten held / idle, never played", ten, false, kScenarios[3], 100.0, false},
         {"ten held / idle, 5 s after release", ten, false, kScenarios[4], 100.0, false},
         {"blocks of 32 / blocks of 512", kScenarios[1], false, ten, 1.3, true},
+        {"blocks of 8 / blocks of 512", kScenarios[5], false, ten, 1.2, true},
+        {"blocks of 1 / blocks of 512", kScenarios[6], false, ten, 4.0, true},
+        {"a note every 16 frames / none", kScenarios[7], false, ten, 1.2, true},
     };
     std::printf("\n%s ratios of CPU time, median of %d rounds of 1 s each side\n", kInstrument,
                 rounds);
@@ -184,31 +210,32 @@ void printRatios(int rounds) {
         std::sort(measured.begin(), measured.end());
         const double ratio = measured[measured.size() / 2];
         const bool met = r.atMost ? ratio <= r.target : ratio >= r.target;
-        std::printf("  %-38s %9.1fx %s%7.1fx  %s\n", r.what, ratio,
+        std::printf("  %-38s %9.2fx %s%7.2fx  %s\n", r.what, ratio,
                     r.atMost ? "<=" : ">=", r.target, met ? "met" : "MISSED");
     }
 }
 
-// 10 s of the scenario through both loops: the RMS of the difference must be 100 dB below the
+// 10 s of the scenario through both loops: the RMS of the difference must be 120 dB below the
 // reference's and no sample may differ by more than 1e-4 (silence must match exactly).
 bool checkEquivalence() {
     std::printf("\n%s shipped loop against the plain loop over 10 s\n", kInstrument);
-    std::printf("  %-22s %12s %14s %12s\n", "scenario", "max |diff|", "diff / signal", "result");
+    std::printf("  %-22s %12s %14s %14s %12s\n", "scenario", "max |diff|", "max / peak",
+                "diff / signal", "result");
     bool allMet = true;
     std::vector<float> expected(kFramesPerIteration), actual(kFramesPerIteration);
     for (const Scenario& s : kScenarios) {
         Rig reference(s, true), fast(s, false);
-        render(reference.engine, reference.left, reference.right, kFramesPerIteration,
-               expected.data());
-        render(fast.engine, fast.left, fast.right, kFramesPerIteration, actual.data());
-        double maxAbs = 0, sumRef = 0, sumDiff = 0;
+        reference.render(kFramesPerIteration, expected.data());
+        fast.render(kFramesPerIteration, actual.data());
+        double maxAbs = 0, peak = 0, sumRef = 0, sumDiff = 0;
         for (int i = 0; i < kFramesPerIteration; ++i) {
             const double e = static_cast<double>(actual[i]) - expected[i];
             maxAbs = std::max(maxAbs, std::fabs(e));
+            peak = std::max(peak, std::fabs(static_cast<double>(expected[i])));
             sumRef += static_cast<double>(expected[i]) * expected[i];
             sumDiff += e * e;
         }
-        const bool met = maxAbs <= 1e-4 && sumDiff <= 1e-10 * sumRef;
+        const bool met = maxAbs <= 1e-4 && sumDiff <= 1e-12 * sumRef;
         allMet = allMet && met;
         char level[32];
         if (sumDiff == 0) {
@@ -216,7 +243,14 @@ bool checkEquivalence() {
         } else {
             std::snprintf(level, sizeof level, "%.1f dB", 10 * std::log10(sumDiff / sumRef));
         }
-        std::printf("  %-22s %12.3g %14s %12s\n", s.name, maxAbs, level, met ? "met" : "MISSED");
+        char maxLevel[32];
+        if (maxAbs == 0) {
+            std::snprintf(maxLevel, sizeof maxLevel, "%s", "0");
+        } else {
+            std::snprintf(maxLevel, sizeof maxLevel, "%.1f dB", 20 * std::log10(maxAbs / peak));
+        }
+        std::printf("  %-22s %12.3g %14s %14s %12s\n", s.name, maxAbs, maxLevel, level,
+                    met ? "met" : "MISSED");
     }
     return allMet;
 }

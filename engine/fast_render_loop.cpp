@@ -3,8 +3,8 @@
 // processor has is chosen when the first engine is built.
 //
 // The envelopes and the time base take exactly the plain loop's steps; the samples differ from
-// it only in the last bits, where the vector sines and tangent, the harmonics' angle sums and
-// the regrouped filter step round differently.
+// it only in the last bits, where the vector sines and tangent, the harmonics' angle sums, the
+// regrouped filter step and the shared state's composed step per frame round differently.
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "engine/fast_render_loop.cpp"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
@@ -29,6 +29,9 @@ struct CompiledLoop {
 
 // The loop of every instruction set compiled in, best first.
 constexpr CompiledLoop kCompiledLoops[] = {
+#if HWY_TARGETS & HWY_AVX3
+    {HWY_AVX3, &N_AVX3::RenderVoices},
+#endif
 #if HWY_TARGETS & HWY_AVX2
     {HWY_AVX2, &N_AVX2::RenderVoices},
 #endif
@@ -52,7 +55,7 @@ static bool processorHasF16c() {
 }
 
 // The processor's features are read here rather than by Highway's library, which the plug-in
-// files do not link: the instruction sets of Highway's SSE4 and AVX2 targets.
+// files do not link: the instruction sets of Highway's SSE4, AVX2 and AVX3 (AVX-512) targets.
 std::int64_t processorRenderTargets() {
     __builtin_cpu_init();
     std::int64_t targets = HWY_SCALAR | HWY_EMU128;
@@ -64,6 +67,10 @@ std::int64_t processorRenderTargets() {
         if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") &&
             __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") && processorHasF16c()) {
             targets |= HWY_AVX2;
+            if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+                __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512bw")) {
+                targets |= HWY_AVX3;
+            }
         }
     }
     return targets;

@@ -47,6 +47,7 @@ void SynthEngine::queueMessage(const MidiMessage& message) {
 }
 
 void SynthEngine::applyMessage(MidiMessage message) {
+    catchUp();
     switch (message.status & 0xF0) {
         case kNoteOff:
             noteOff(message.data1);

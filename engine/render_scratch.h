@@ -1,7 +1,12 @@
 // Working memory of the vectorised render loop for one chunk of frames, owned by each engine so
-// that rendering never allocates. Nothing in it outlives a chunk.
+// that rendering never allocates. Nothing in it outlives a chunk but the note tangents and the
+// steady filters' terms, which are recomputed whenever what they are of changes.
 #pragma once
 
+#include <cmath>
+#include <cstdint>
+
+#include "engine/shared_lowpass.h"
 #include "engine/voice_state.h"
 
 namespace orvanta {
@@ -15,9 +20,31 @@ struct FilterSteps {
     double direct[kChunkFrames];  // a1 x
     double feedZ1[kChunkFrames];  // a2 x - b1 a1 x
     double feedZ2[kChunkFrames];  // a3 x - b2 a1 x
+    // b1, b2 and the reach of the state after the step, frame by frame: the voice's own frames
+    // below, or the terms of a steady filter that stay from chunk to chunk.
+    const double* b1;
+    const double* b2;
+    const double* reach;
+    double frameB1[kChunkFrames];
+    double frameB2[kChunkFrames];
+    double frameReach[kChunkFrames];
+};
+
+// The terms of a voice's filter whose cutoff stays put, kept while what they are of stays.
+struct SteadyFilter {
+    bool valid;
+    float frequency;
+    float filterLevel;
+    float filterQuality;
+    float sampleRate;
+    double inputBound;
+    bool broadband;
+    double a1;
+    double twoLessB1;  // 2 - b1
+    double oneLessB2;  // 1 - b2
     double b1[kChunkFrames];
     double b2[kChunkFrames];
-    double reach[kChunkFrames];  // of the state after the step
+    double reach[kChunkFrames];
 };
 
 // One sounding voice over a chunk.
@@ -26,29 +53,60 @@ struct VoiceChunk {
     float amp[kChunkFrames];     // amplitude envelope level after each frame's step
     float filterLevel[kChunkFrames];
     FilterSteps filter;
+    // Whether `amp` and `filterLevel` hold one level in every frame from an earlier chunk, and
+    // its bits: a level that stays is not written again.
+    bool ampHeld;
+    bool filterLevelHeld;
+    std::uint32_t ampHeldBits;
+    std::uint32_t filterLevelHeldBits;
 };
 
-// The chain of the filtered voices over each frame of a chunk, as ChainMap holds one frame's.
+// The chain of the filtered voices over each frame of a chunk: the map ChainMap holds for one
+// frame, and the terms of the voices' inputs.
 struct ChainMaps {
     double m11[kChunkFrames];
     double m12[kChunkFrames];
     double m21[kChunkFrames];
     double m22[kChunkFrames];
     double det[kChunkFrames];
+    // What the voices' inputs add to the state over the frame.
+    double c1[kChunkFrames];
+    double c2[kChunkFrames];
     // The factor for the state before each step of a frame: 1 where the chain does not grow.
     double stateScale[kChunkFrames];
+    // The state at the start of each frame.
+    double z1[kChunkFrames];
+    double z2[kChunkFrames];
+};
+
+// The tangent of each slot's note angle (lowpassAngle of its frequency), kept from chunk to
+// chunk while the note and the sample rate stay.
+struct NoteTangents {
+    float frequency[kNumVoices];
+    float sampleRate[kNumVoices];
+    double tangent[kNumVoices];
+
+    double of(int slot, float f, float fs) {
+        if (frequency[slot] != f || sampleRate[slot] != fs) {
+            frequency[slot] = f;
+            sampleRate[slot] = fs;
+            tangent[slot] = std::tan(lowpassAngle(f, fs));
+        }
+        return tangent[slot];
+    }
 };
 
 struct alignas(64) RenderScratch {
     double time[kChunkFrames];
     float lfo[kChunkFrames];
-    float phase[kChunkFrames];  // single-precision cycle fractions
     float cotangent[kChunkFrames];
     float mix[kChunkFrames];
     VoiceChunk voice[kNumVoices];
     ChainMaps chain;
     int sounding[kNumVoices];  // slots of the sounding voices, in slot order
     VoiceChunk* soundingVoice[kNumVoices];
+    NoteTangents noteTangents;
+    SteadyFilter steady[kNumVoices];
 };
 
 }  // namespace orvanta

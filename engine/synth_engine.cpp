@@ -1,5 +1,6 @@
 #include "engine/synth_engine.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/denormal_mode.h"
@@ -13,21 +14,26 @@ SynthEngine::SynthEngine(const ParamTable& params)
 
 void SynthEngine::resetEngine(float sampleRate) {
     state_ = EngineState{};
+    ahead_.size = 0;
+    ahead_.used = 0;
     queue_.clear();
     queueCarriedOver_ = false;
     setSampleRate(sampleRate);
 }
 
 void SynthEngine::setSampleRate(float sampleRate) {
-    if (sampleRate > 0.0f && std::isfinite(sampleRate)) {
+    // Hosts tell the rate before every block; only a new one ends a window rendered ahead.
+    if (sampleRate > 0.0f && std::isfinite(sampleRate) && sampleRate != state_.sampleRate) {
+        catchUp();
         state_.sampleRate = sampleRate;
     }
 }
 
 std::array<VoiceState, kNumVoices> SynthEngine::voices() const {
+    const EngineState& state = current();
     std::array<VoiceState, kNumVoices> all;
     for (int slot = 0; slot < kNumVoices; ++slot) {
-        all[slot] = state_.voices.load(slot);
+        all[slot] = state.voices.load(slot);
     }
     return all;
 }
@@ -35,6 +41,7 @@ std::array<VoiceState, kNumVoices> SynthEngine::voices() const {
 void SynthEngine::processReplacing(float** outputs, std::int32_t sampleFrames, bool endsBlock) {
     const ScopedDenormalFlush flush;
     const int frames = sampleFrames > 0 ? sampleFrames : 0;
+    smallBlock_ = frames < kChunkFrames;
     float* left = outputs[0];
     float* right = outputs[1];
     int done = 0;
@@ -62,9 +69,53 @@ void SynthEngine::applyQueued() {
 }
 
 void SynthEngine::render(float* left, float* right, int begin, int end) {
-    if (end > begin) {
-        renderLoop_(state_, params_, scratch_, left + begin, right + begin, end - begin);
+    if (ahead_.size > ahead_.used && end > begin) {
+        const int n = std::min(end - begin, ahead_.size - ahead_.used);
+        const float* from = ahead_.samples + ahead_.used;
+        std::copy(from, from + n, left + begin);
+        std::copy(from, from + n, right + begin);
+        ahead_.used += n;
+        begin += n;
     }
+    if (end <= begin) {
+        return;
+    }
+    catchUp();
+    if (smallBlock_) {
+        renderAhead();
+        render(left, right, begin, end);
+        return;
+    }
+    renderLoop_(state_, params_, scratch_, left + begin, right + begin, end - begin);
+}
+
+void SynthEngine::renderAhead() {
+    ahead_.end = state_;
+    renderLoop_(ahead_.end, params_, scratch_, ahead_.samples, ahead_.samples, kChunkFrames);
+    ahead_.size = kChunkFrames;
+    ahead_.used = 0;
+}
+
+const EngineState& SynthEngine::current() const {
+    if (ahead_.size > 0 && ahead_.used == ahead_.size) {
+        return ahead_.end;
+    }
+    catchUp();
+    return state_;
+}
+
+void SynthEngine::catchUp() const {
+    if (ahead_.size == 0) {
+        return;
+    }
+    if (ahead_.used == ahead_.size) {
+        state_ = ahead_.end;
+    } else if (ahead_.used > 0) {
+        float discarded[kChunkFrames];
+        renderLoop_(state_, params_, scratch_, discarded, discarded, ahead_.used);
+    }
+    ahead_.size = 0;
+    ahead_.used = 0;
 }
 
 }  // namespace orvanta

@@ -38,19 +38,26 @@ class SynthEngine {
     // its own frame across the parts.
     void processReplacing(float** outputs, std::int32_t sampleFrames, bool endsBlock = true);
 
-    // Read-only views of the state, copied out of the voice pool.
-    VoiceState voice(int slot) const { return state_.voices.load(slot); }
+    // Read-only views of the state at the frame the engine has rendered up to, copied out of the
+    // voice pool.
+    VoiceState voice(int slot) const { return current().voices.load(slot); }
     std::array<VoiceState, kNumVoices> voices() const;
-    std::int64_t sampleCounter() const { return state_.sampleCounter; }
-    float engineSampleRate() const { return state_.sampleRate; }
-    double filterZ1() const { return state_.filter.z1; }
-    double filterZ2() const { return state_.filter.z2; }
+    std::int64_t sampleCounter() const { return current().sampleCounter; }
+    float engineSampleRate() const { return current().sampleRate; }
+    double filterZ1() const { return current().filter.z1; }
+    double filterZ2() const { return current().filter.z2; }
     int queuedEvents() const { return queue_.size(); }
 
     // Moves the time base, as if the engine had already rendered `frames` frames.
-    void setSampleCounter(std::int64_t frames) { state_.sampleCounter = frames; }
+    void setSampleCounter(std::int64_t frames) {
+        catchUp();
+        state_.sampleCounter = frames;
+    }
     // Renders with another loop from now on, such as a plainer one to compare against.
-    void setRenderLoop(RenderLoop loop) { renderLoop_ = loop; }
+    void setRenderLoop(RenderLoop loop) {
+        catchUp();
+        renderLoop_ = loop;
+    }
 
   private:
     void queueMessage(const MidiMessage& message);
@@ -62,14 +69,34 @@ class SynthEngine {
     void releaseAllHeld();
     void silenceAll();
     void render(float* left, float* right, int begin, int end);
+    void renderAhead();
+    const EngineState& current() const;
+    void catchUp() const;
+
+    // Blocks shorter than a chunk are rendered a chunk at a time and handed out from here, so
+    // that the vector loop's cost of a chunk is shared by the blocks in it. `state_` stays at the
+    // window's first frame until the window is used up; where an event (or a question about the
+    // state) comes inside the window, the frames handed out so far are rendered again from there,
+    // which gives the same state. Parameters changed meanwhile take effect at the next window,
+    // as they take effect at the next chunk within a block.
+    struct AheadWindow {
+        float samples[kChunkFrames];
+        int size = 0;     // frames rendered ahead; 0 when there is no window
+        int used = 0;     // frames of it handed out
+        EngineState end;  // the state after the window
+    };
 
     const ParamTable& params_;
-    EngineState state_;
+    // Mutable only so that the views can bring the state up to the frame they describe.
+    mutable EngineState state_;
+    mutable AheadWindow ahead_;
     EventQueue queue_;
     // The queue holds only messages a part of a block left for later frames.
     bool queueCarriedOver_ = false;
+    // The current call renders fewer frames than a chunk.
+    bool smallBlock_ = false;
     RenderLoop renderLoop_;
-    RenderScratch scratch_{};
+    mutable RenderScratch scratch_{};
 };
 
 }  // namespace orvanta

@@ -14,6 +14,11 @@
 #include "params/param_ids.h"
 #include "params/param_table.h"
 
+// The cutoff rule, written once for one frame and for a vector of frames: a tenth of the filter
+// envelope's level above the note's frequency (`ten` is 10 in the form of the other operands).
+#define ORVANTA_ADDITIVE_CUTOFF(frequency, level, ten) \
+    ((frequency) + ((level) / (ten)) * (frequency))
+
 namespace orvanta {
 
 struct Additive {
@@ -65,7 +70,7 @@ struct Additive {
 
     // The filter's cutoff from the note's frequency and the filter envelope's level.
     static float cutoff(float frequency, float level, float /*lfo*/, const FrameInputs& /*in*/) {
-        return frequency + (level / 10.0f) * frequency;
+        return ORVANTA_ADDITIVE_CUTOFF(frequency, level, 10.0f);
     }
 
     // The largest input the voice's filter gets: the harmonic sum at its peak.
@@ -113,17 +118,24 @@ namespace hn = hwy::HWY_NAMESPACE;
 struct AdditiveVector {
     using Plain = Additive;
 
+    static hn::Vec<DF> cutoff(hn::Vec<DF> frequency, hn::Vec<DF> level, hn::Vec<DF> /*lfo*/,
+                              const FrameInputs& /*in*/) {
+        return ORVANTA_ADDITIVE_CUTOFF(frequency, level, hn::Set(DF(), 10.0f));
+    }
+
     // (Amp1 sin h1 + Amp2 sin h2 + Amp3 sin h3 + Amp4 sin h4) / 4, summed in that order. The upper
     // harmonics come from the sine and cosine of the fundamental by the angle-sum rules, which
     // agree with sines of their own phases to a few units in the last place.
-    static void fillHarmonicSum(const float* phase, const float* amp, float* out, int lanes) {
+    static void fillHarmonicSum(const double* time, double frequency, double phaseOffset,
+                                const float* amp, float* out, int lanes) {
         const DF df;
         const auto twoPi = hn::Set(df, kTwoPi);
         const auto two = hn::Set(df, 2.0f);
         for (int k = 0; k < lanes; k += static_cast<int>(hn::Lanes(df))) {
-            const auto angle = hn::Mul(twoPi, hn::LoadU(df, phase + k));
-            const auto s1 = hn::Sin(df, angle);
-            const auto c1 = hn::Cos(df, angle);
+            const auto angle = hn::Mul(twoPi, fractionsAt(time, frequency, phaseOffset, k));
+            const auto sc = sineCosine(df, angle);
+            const auto s1 = sc.sine;
+            const auto c1 = sc.cosine;
             const auto s2 = hn::Mul(two, hn::Mul(s1, c1));
             const auto c2 = hn::Mul(hn::Sub(c1, s1), hn::Add(c1, s1));
             const auto s3 = hn::MulAdd(s2, c1, hn::Mul(c2, s1));
@@ -141,8 +153,7 @@ struct AdditiveVector {
     // The voice's samples of the chunk.
     static void fillVoice(const FrameInputs& in, RenderScratch& s, double frequency,
                           double phaseOffset, float* out, int lanes) {
-        fillFractions(s.time, frequency, phaseOffset, s.phase, lanes);
-        fillHarmonicSum(s.phase, in.harmonicAmp, out, lanes);
+        fillHarmonicSum(s.time, frequency, phaseOffset, in.harmonicAmp, out, lanes);
     }
 };
 

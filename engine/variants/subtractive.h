@@ -12,6 +12,11 @@
 #include "params/param_ids.h"
 #include "params/param_table.h"
 
+// The cutoff rule, written once for one frame and for a vector of frames: the note's frequency
+// moved by the filter envelope's level, times the LFO when the cutoff follows it.
+#define ORVANTA_SUBTRACTIVE_CUTOFF(frequency, level, lfo, followsLfo) \
+    ((followsLfo) ? (frequency) + (level) * (lfo) : (frequency) + (frequency) * (level))
+
 namespace orvanta {
 
 struct Subtractive {
@@ -71,10 +76,7 @@ struct Subtractive {
 
     // The filter's cutoff from the note's frequency, the filter envelope's level and the LFO.
     static float cutoff(float frequency, float level, float lfo, const FrameInputs& in) {
-        if (in.vcfLfo != 0.0f) {
-            return frequency + level * lfo;
-        }
-        return frequency + frequency * level;
+        return ORVANTA_SUBTRACTIVE_CUTOFF(frequency, level, lfo, in.vcfLfo != 0.0f);
     }
 
     // The largest input the voice's filter gets: the oscillator's sample after the tremolo.
@@ -118,23 +120,30 @@ namespace {
 struct SubtractiveVector {
     using Plain = Subtractive;
 
+    static hn::Vec<DF> cutoff(hn::Vec<DF> frequency, hn::Vec<DF> level, hn::Vec<DF> lfo,
+                              const FrameInputs& in) {
+        return ORVANTA_SUBTRACTIVE_CUTOFF(frequency, level, lfo, in.vcfLfo != 0.0f);
+    }
+
     // The LFO of every frame of the chunk, when a voice needs it.
     static void fillShared(const FrameInputs& in, RenderScratch& s, int lanes) {
         if (Subtractive::needsLfo(in)) {
-            fillFractions(s.time, static_cast<double>(in.lfoFrequency), 0.0, s.phase, lanes);
-            fillSines(s.phase, nullptr, s.lfo, lanes);
+            const double f = in.lfoFrequency;
+            fillSines([&](int k) { return fractionsAt(s.time, f, 0.0, k); }, nullptr, s.lfo, lanes);
         }
     }
 
     // The voice's samples of the chunk after the tremolo.
     static void fillVoice(const FrameInputs& in, RenderScratch& s, double frequency,
                           double phaseOffset, float* out, int lanes) {
+        const float* lfo = in.tremolo != 0.0f ? s.lfo : nullptr;
         if (in.noise == 0.0f) {
-            fillFractions(s.time, frequency, phaseOffset, s.phase, lanes);
+            fillSines([&](int k) { return fractionsAt(s.time, frequency, phaseOffset, k); }, lfo,
+                      out, lanes);
         } else {
-            fillNoiseFractions(s.time, frequency, s.phase, lanes);
+            fillSines([&](int k) { return noiseFractionsAt(s.time, frequency, k); }, lfo, out,
+                      lanes);
         }
-        fillSines(s.phase, in.tremolo != 0.0f ? s.lfo : nullptr, out, lanes);
     }
 };
 

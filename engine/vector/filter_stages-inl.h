@@ -12,11 +12,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "engine/chain_guard.h"
 #include "engine/frame_inputs.h"
 #include "engine/render_scratch.h"
 #include "engine/shared_lowpass.h"
+#include "engine/variants/additive.h"
+#include "engine/variants/subtractive.h"
 #include "engine/variants/variant.h"
 #include "engine/vector/kernels-inl.h"
 
@@ -27,28 +30,30 @@ namespace {
 
 namespace hn = hwy::HWY_NAMESPACE;
 
+using VariantVector =
+    std::conditional_t<std::is_same_v<Variant, Subtractive>, SubtractiveVector, AdditiveVector>;
+
 // The voice's filter cutoff per frame, by the variant's rule, then the cotangent of the filter's
 // angle.
 inline void fillCotangents(const FrameInputs& in, float frequency, const float* filterLevel,
                            const float* lfo, float* cotangents, int lanes) {
+    const DF df;
     // `lfo` holds the LFO only where the cutoff follows it.
     const bool followsLfo = Variant::cutoffFollowsLfo(in);
-    for (int k = 0; k < lanes; ++k) {
-        cotangents[k] = Variant::cutoff(frequency, filterLevel[k], followsLfo ? lfo[k] : 0.0f, in);
-    }
-    const DF df;
+    const auto f = hn::Set(df, frequency);
     const auto highest = hn::Set(df, kMaxCutoffRatio * in.sampleRate);
     const auto lowest = hn::Set(df, kMinCutoff);
     const auto rate = hn::Set(df, in.sampleRate);
     const auto pi = hn::Set(df, kPi);
     for (int k = 0; k < lanes; k += static_cast<int>(hn::Lanes(df))) {
-        const auto cutoff = hn::LoadU(df, cotangents + k);
+        const auto moved = followsLfo ? hn::LoadU(df, lfo + k) : hn::Zero(df);
+        const auto cutoff = VariantVector::cutoff(f, hn::LoadU(df, filterLevel + k), moved, in);
         // As lowpassAngle: a cutoff that is not a number takes the upper limit.
         const auto limited =
             hn::IfThenElse(hn::Lt(cutoff, highest),
                            hn::IfThenElse(hn::Gt(cutoff, lowest), cutoff, lowest), highest);
-        const auto angle = hn::Div(hn::Mul(pi, limited), rate);
-        hn::StoreU(cotangent(df, angle), df, cotangents + k);
+        // As lowpassAngle forms it: a product with pi/fs would round differently.
+        hn::StoreU(cotangent(df, hn::Div(hn::Mul(pi, limited), rate)), df, cotangents + k);
     }
 }
 
@@ -62,13 +67,27 @@ inline void storeFilterSteps(DD dd, const StepCoefficients<V>& c, V x, FilterSte
     hn::StoreU(direct, dd, f.direct + k);
     hn::StoreU(hn::Mul(direct, hn::Sub(hn::Set(dd, 2.0), c.b1)), dd, f.feedZ1 + k);
     hn::StoreU(hn::Mul(direct, hn::Sub(hn::Set(dd, 1.0), c.b2)), dd, f.feedZ2 + k);
-    hn::StoreU(c.b1, dd, f.b1 + k);
-    hn::StoreU(c.b2, dd, f.b2 + k);
+    hn::StoreU(c.b1, dd, f.frameB1 + k);
+    hn::StoreU(c.b2, dd, f.frameB2 + k);
 }
 
-inline ReachInputs reachInputs(const FrameInputs& in, float frequency) {
-    return {std::tan(lowpassAngle(frequency, in.sampleRate)), lowpassDamping(in.filterQuality),
-            Variant::filterInputBound(in), Variant::filterInputIsBroadband(in)};
+// What bounds every voice's state in the chunk; the note's tangent is each voice's own.
+inline ReachInputs chunkReachInputs(const FrameInputs& in) {
+    ReachInputs r{0.0, lowpassDamping(in.filterQuality), Variant::filterInputBound(in),
+                  Variant::filterInputIsBroadband(in), 0.0};
+    if (r.broadband) {
+        r.broadbandReach = voiceReach(lowpassPeakGain(r.q), r.inputBound);
+    }
+    return r;
+}
+
+inline ReachInputs voiceReachInputs(const ReachInputs& chunk, const FrameInputs& in,
+                                    float frequency, int slot, NoteTangents& tangents) {
+    ReachInputs r = chunk;
+    if (!r.broadband) {
+        r.noteTangent = tangents.of(slot, frequency, in.sampleRate);
+    }
+    return r;
 }
 
 inline void fillFilterSteps(const float* cotangents, float damping, const ReachInputs& reach,
@@ -80,33 +99,68 @@ inline void fillFilterSteps(const float* cotangents, float damping, const ReachI
         const auto cot = hn::PromoteTo(dd, hn::LoadU(dh, cotangents + k));
         const auto c = stepCoefficients(dd, cot, q);
         storeFilterSteps(dd, c, hn::PromoteTo(dd, hn::LoadU(dh, signal + k)), f, k);
-        hn::StoreU(stateReach(dd, cot, reach), dd, f.reach + k);
+        hn::StoreU(stateReach(dd, cot, reach), dd, f.frameReach + k);
     }
+    f.b1 = f.frameB1;
+    f.b2 = f.frameB2;
+    f.reach = f.frameReach;
 }
 
-// The same for a cutoff that stays put over the chunk: one set of coefficients for every frame.
+// The same for a cutoff that stays put over the chunk: one set of coefficients for every frame,
+// kept in `steady` from chunk to chunk while the cutoff, the damping and the reach's inputs stay.
 inline void fillSteadyFilterSteps(const FrameInputs& in, float frequency, float filterLevel,
                                   const ReachInputs& reach, const float* signal, FilterSteps& f,
-                                  int lanes) {
-    // The cutoff does not follow the LFO here.
-    const float cutoff = Variant::cutoff(frequency, filterLevel, 0.0f, in);
-    const DF df;
-    const float cot = hn::GetLane(cotangent(df, hn::Set(df, lowpassAngle(cutoff, in.sampleRate))));
+                                  SteadyFilter& steady, int lanes) {
     const DD dd;
     const DHalfF dh;
-    const auto cotangents = hn::Set(dd, static_cast<double>(cot));
-    const auto c = stepCoefficients(dd, cotangents, hn::Set(dd, lowpassDamping(in.filterQuality)));
-    const auto reaches = stateReach(dd, cotangents, reach);
-    for (int k = 0; k < lanes; k += static_cast<int>(hn::Lanes(dd))) {
-        storeFilterSteps(dd, c, hn::PromoteTo(dd, hn::LoadU(dh, signal + k)), f, k);
-        hn::StoreU(reaches, dd, f.reach + k);
+    if (!steady.valid || steady.frequency != frequency || steady.filterLevel != filterLevel ||
+        steady.filterQuality != in.filterQuality || steady.sampleRate != in.sampleRate ||
+        steady.inputBound != reach.inputBound || steady.broadband != reach.broadband) {
+        // The cutoff does not follow the LFO here.
+        const float cutoff = Variant::cutoff(frequency, filterLevel, 0.0f, in);
+        const DF df;
+        const float cot =
+            hn::GetLane(cotangent(df, hn::Set(df, lowpassAngle(cutoff, in.sampleRate))));
+        const auto cotangents = hn::Set(dd, static_cast<double>(cot));
+        const auto c =
+            stepCoefficients(dd, cotangents, hn::Set(dd, lowpassDamping(in.filterQuality)));
+        const auto reaches = stateReach(dd, cotangents, reach);
+        steady.valid = true;
+        steady.frequency = frequency;
+        steady.filterLevel = filterLevel;
+        steady.filterQuality = in.filterQuality;
+        steady.sampleRate = in.sampleRate;
+        steady.inputBound = reach.inputBound;
+        steady.broadband = reach.broadband;
+        steady.a1 = hn::GetLane(c.a1);
+        steady.twoLessB1 = 2.0 - hn::GetLane(c.b1);
+        steady.oneLessB2 = 1.0 - hn::GetLane(c.b2);
+        for (int k = 0; k < kChunkFrames; k += static_cast<int>(hn::Lanes(dd))) {
+            hn::StoreU(c.b1, dd, steady.b1 + k);
+            hn::StoreU(c.b2, dd, steady.b2 + k);
+            hn::StoreU(reaches, dd, steady.reach + k);
+        }
     }
+    const auto a1 = hn::Set(dd, steady.a1);
+    const auto twoLessB1 = hn::Set(dd, steady.twoLessB1);
+    const auto oneLessB2 = hn::Set(dd, steady.oneLessB2);
+    for (int k = 0; k < lanes; k += static_cast<int>(hn::Lanes(dd))) {
+        const auto direct = hn::Mul(a1, hn::PromoteTo(dd, hn::LoadU(dh, signal + k)));
+        hn::StoreU(direct, dd, f.direct + k);
+        hn::StoreU(hn::Mul(direct, twoLessB1), dd, f.feedZ1 + k);
+        hn::StoreU(hn::Mul(direct, oneLessB2), dd, f.feedZ2 + k);
+    }
+    f.b1 = steady.b1;
+    f.b2 = steady.b2;
+    f.reach = steady.reach;
 }
 
-// The frames' chain maps, composed over the filtered voices in slot order; where a frame's
-// chain grows, the factor its state is scaled by before each of its steps. True when some
-// frame's chain grows.
-inline bool fillChainGuard(RenderScratch& s, int count, bool everyStepRuns, int frames, int lanes) {
+// The frames' chains, composed over the filtered voices in slot order: the map of the state
+// (m11..m22, det) and what the voices' inputs add to it (c1, c2), so that a frame takes the
+// state from its start to its end in one step. Where a frame's chain grows, the factor its state
+// is scaled by before each of its steps. True when some frame's chain grows.
+template <bool kEveryStepRuns>
+bool fillChainMaps(RenderScratch& s, int count, int frames, int lanes) {
     const DD dd;
     const DHalfF dh;
     ChainMaps& m = s.chain;
@@ -114,7 +168,7 @@ inline bool fillChainGuard(RenderScratch& s, int count, bool everyStepRuns, int 
     const auto one = hn::Set(dd, 1.0);
     bool anyGrows = false;
     for (int k = 0; k < lanes; k += static_cast<int>(hn::Lanes(dd))) {
-        auto m11 = one, m12 = zero, m21 = zero, m22 = one, det = one;
+        auto m11 = one, m12 = zero, m21 = zero, m22 = one, det = one, c1 = zero, c2 = zero;
         for (int i = 0; i < count; ++i) {
             const VoiceChunk& c = *s.soundingVoice[i];
             const auto b1 = hn::LoadU(dd, c.filter.b1 + k);
@@ -124,8 +178,10 @@ inline bool fillChainGuard(RenderScratch& s, int count, bool everyStepRuns, int 
             const auto r21 = hn::Neg(hn::Mul(b2, m11));
             const auto r22 = hn::Neg(hn::Mul(b2, m12));
             const auto rdet = hn::Mul(det, b2);
-            if (everyStepRuns) {
-                m11 = r11, m12 = r12, m21 = r21, m22 = r22, det = rdet;
+            const auto q1 = hn::NegMulAdd(b1, c1, hn::Add(hn::LoadU(dd, c.filter.feedZ1 + k), c2));
+            const auto q2 = hn::NegMulAdd(b2, c1, hn::LoadU(dd, c.filter.feedZ2 + k));
+            if (kEveryStepRuns) {
+                m11 = r11, m12 = r12, m21 = r21, m22 = r22, det = rdet, c1 = q1, c2 = q2;
             } else {
                 const auto level = hn::PromoteTo(dd, hn::LoadU(dh, c.filterLevel + k));
                 const auto runs = hn::Gt(level, zero);
@@ -134,6 +190,8 @@ inline bool fillChainGuard(RenderScratch& s, int count, bool everyStepRuns, int 
                 m21 = hn::IfThenElse(runs, r21, m21);
                 m22 = hn::IfThenElse(runs, r22, m22);
                 det = hn::IfThenElse(runs, rdet, det);
+                c1 = hn::IfThenElse(runs, q1, c1);
+                c2 = hn::IfThenElse(runs, q2, c2);
             }
         }
         hn::StoreU(m11, dd, m.m11 + k);
@@ -141,6 +199,8 @@ inline bool fillChainGuard(RenderScratch& s, int count, bool everyStepRuns, int 
         hn::StoreU(m21, dd, m.m21 + k);
         hn::StoreU(m22, dd, m.m22 + k);
         hn::StoreU(det, dd, m.det + k);
+        hn::StoreU(c1, dd, m.c1 + k);
+        hn::StoreU(c2, dd, m.c2 + k);
         // As chainGrows: |trace| <= 1 + det and |det| < 1, or the chain grows.
         const auto stable = hn::And(hn::Le(hn::Abs(hn::Add(m11, m22)), hn::Add(one, det)),
                                     hn::Lt(hn::Abs(det), one));
@@ -160,7 +220,7 @@ inline bool fillChainGuard(RenderScratch& s, int count, bool everyStepRuns, int 
         int steps = 0;
         for (int i = 0; i < count; ++i) {
             const VoiceChunk& c = *s.soundingVoice[i];
-            if (everyStepRuns || c.filterLevel[k] > 0.0f) {
+            if (kEveryStepRuns || c.filterLevel[k] > 0.0f) {
                 largestPole = std::max(largestPole, poleRadius(c.filter.b1[k], c.filter.b2[k]));
                 ++steps;
             }
@@ -171,64 +231,161 @@ inline bool fillChainGuard(RenderScratch& s, int count, bool everyStepRuns, int 
     return anyGrows;
 }
 
-// The shared filter state, stepped frame by frame and within each frame by the voices whose
-// filter runs, in slot order. The state is carried as (z1, z2) from step to step, so that the
-// samples do not depend on where the host's blocks begin. With kGuarded each step first scales
-// the state by its frame's factor; with kLimited each step holds it within the voice's reach.
-// True when a step left the state beyond its reach (or not a number), which the unlimited run
-// only gathers.
-template <bool kEveryStepRuns, bool kGuarded, bool kLimited>
-inline bool runSharedFilter(LowpassState& filter, RenderScratch& s, int count, int frames) {
-    double z1 = filter.z1;
-    double z2 = filter.z2;
-    bool beyondReach = false;
-    for (int k = 0; k < frames; ++k) {
+// One frame of the shared state stepped voice by voice, as the plain loop steps it: the state
+// scaled by the frame's factor before each step and held within the voice's reach after it.
+template <bool kEveryStepRuns>
+void stepFrame(RenderScratch& s, int count, int k, double& z1, double& z2) {
+    const double scale = s.chain.stateScale[k];
+    for (int i = 0; i < count; ++i) {
+        VoiceChunk& c = *s.soundingVoice[i];
+        if (kEveryStepRuns || c.filterLevel[k] > 0.0f) {
+            const FilterSteps& f = c.filter;
+            z1 *= scale;
+            z2 *= scale;
+            c.signal[k] = static_cast<float>(f.direct[k] + z1);
+            const double nextZ1 = (f.feedZ1[k] + z2) - f.b1[k] * z1;
+            z2 = f.feedZ2[k] - f.b2[k] * z1;
+            z1 = nextZ1;
+            limitState(z1, z2, f.reach[k]);
+        }
+    }
+}
+
+// The state at the start of each frame of [from, frames): one composed step per frame, the
+// serial part of the chain; frames marked `stepped` go voice by voice instead.
+template <bool kEveryStepRuns>
+void runFrameStarts(RenderScratch& s, int count, const bool* stepped, int from, int frames,
+                    double& z1, double& z2) {
+    using D1 = hn::CappedTag<double, 1>;
+    const D1 d1;
+    ChainMaps& m = s.chain;
+    auto v1 = hn::Set(d1, z1);
+    auto v2 = hn::Set(d1, z2);
+    for (int k = from; k < frames; ++k) {
+        hn::StoreU(v1, d1, m.z1 + k);
+        hn::StoreU(v2, d1, m.z2 + k);
+        if (stepped[k]) {
+            double a = hn::GetLane(v1), b = hn::GetLane(v2);
+            stepFrame<kEveryStepRuns>(s, count, k, a, b);
+            v1 = hn::Set(d1, a);
+            v2 = hn::Set(d1, b);
+            continue;
+        }
+        const auto n1 = hn::MulAdd(hn::Set(d1, m.m11[k]), v1,
+                                   hn::MulAdd(hn::Set(d1, m.m12[k]), v2, hn::Set(d1, m.c1[k])));
+        v2 = hn::MulAdd(hn::Set(d1, m.m21[k]), v1,
+                        hn::MulAdd(hn::Set(d1, m.m22[k]), v2, hn::Set(d1, m.c2[k])));
+        v1 = n1;
+    }
+    z1 = hn::GetLane(v1);
+    z2 = hn::GetLane(v2);
+}
+
+// Every voice's filter output of the frames from `from` on, from the states at the frames'
+// starts: the steps of the plain loop, taken for several frames at once. Returns the first
+// frame not yet stepped in which a step leaves the state beyond its voice's reach (or not a
+// number), or `frames`.
+template <bool kEveryStepRuns>
+int runVoiceOutputs(RenderScratch& s, int count, const bool* stepped, int from, int frames) {
+    const DD dd;
+    const DHalfF dh;
+    const int n = static_cast<int>(hn::Lanes(dd));
+    const auto zero = hn::Zero(dd);
+    ChainMaps& m = s.chain;
+    int first = frames;
+    for (int k = from / n * n; k < frames; k += n) {
+        auto z1 = hn::LoadU(dd, m.z1 + k);
+        auto z2 = hn::LoadU(dd, m.z2 + k);
+        auto beyond = hn::Lt(zero, zero);
         for (int i = 0; i < count; ++i) {
             VoiceChunk& c = *s.soundingVoice[i];
-            if (kEveryStepRuns || c.filterLevel[k] > 0.0f) {
-                const FilterSteps& f = c.filter;
-                if (kGuarded) {
-                    z1 *= s.chain.stateScale[k];
-                    z2 *= s.chain.stateScale[k];
-                }
-                c.signal[k] = static_cast<float>(f.direct[k] + z1);
-                const double nextZ1 = (f.feedZ1[k] + z2) - f.b1[k] * z1;
-                z2 = f.feedZ2[k] - f.b2[k] * z1;
-                z1 = nextZ1;
-                if (kLimited) {
-                    limitState(z1, z2, f.reach[k]);
-                } else {
-                    // Off the serial path: nothing waits for it.
-                    beyondReach |= !(std::max(std::fabs(z1), std::fabs(z2)) <= f.reach[k]);
+            const FilterSteps& f = c.filter;
+            const auto y = hn::DemoteTo(dh, hn::Add(hn::LoadU(dd, f.direct + k), z1));
+            const auto n1 = hn::Sub(hn::Add(hn::LoadU(dd, f.feedZ1 + k), z2),
+                                    hn::Mul(hn::LoadU(dd, f.b1 + k), z1));
+            const auto n2 =
+                hn::Sub(hn::LoadU(dd, f.feedZ2 + k), hn::Mul(hn::LoadU(dd, f.b2 + k), z1));
+            const auto within =
+                hn::Le(hn::Max(hn::Abs(n1), hn::Abs(n2)), hn::LoadU(dd, f.reach + k));
+            if (kEveryStepRuns) {
+                hn::StoreU(y, dh, c.signal + k);
+                z1 = n1;
+                z2 = n2;
+                beyond = hn::Or(beyond, hn::Not(within));
+            } else {
+                const auto runsF = hn::Gt(hn::LoadU(dh, c.filterLevel + k), hn::Zero(dh));
+                const auto runs = hn::Gt(hn::PromoteTo(dd, hn::LoadU(dh, c.filterLevel + k)), zero);
+                hn::StoreU(hn::IfThenElse(runsF, y, hn::LoadU(dh, c.signal + k)), dh, c.signal + k);
+                z1 = hn::IfThenElse(runs, n1, z1);
+                z2 = hn::IfThenElse(runs, n2, z2);
+                beyond = hn::Or(beyond, hn::AndNot(within, runs));
+            }
+        }
+        if (!hn::AllFalse(dd, beyond) && first == frames) {
+            double flags[kChunkFrames];  // more than any vector's lanes
+            hn::StoreU(hn::VecFromMask(dd, beyond), dd, flags);
+            for (int j = 0; j < n && k + j < frames; ++j) {
+                if (k + j >= from && !stepped[k + j] && flags[j] != 0.0) {
+                    first = k + j;
+                    break;
                 }
             }
         }
     }
+    return first;
+}
+
+// The shared filter state over the chunk: frame by frame, and within each frame by the voices
+// whose filter runs, in slot order. Each frame takes its composed step; a frame whose chain
+// grows, or in which a step would leave the state beyond its voice's reach, is stepped voice by
+// voice as the plain loop steps it (scaled and held within the reach). Which frames those are
+// depends only on the frame and the state at its start, so the samples do not depend on where
+// the host's blocks begin.
+template <bool kEveryStepRuns>
+void runSharedFilter(LowpassState& filter, RenderScratch& s, int count, int frames, int lanes) {
+    bool stepped[kChunkFrames];
+    const bool grows = fillChainMaps<kEveryStepRuns>(s, count, frames, lanes);
+    for (int k = 0; k < frames; ++k) {
+        stepped[k] = grows && s.chain.stateScale[k] != 1.0;
+    }
+    if (!grows) {
+        for (int k = 0; k < frames; ++k) {
+            s.chain.stateScale[k] = 1.0;
+        }
+    }
+    // The lanes past the chunk's end start from rest.
+    for (int k = frames; k < lanes; ++k) {
+        s.chain.z1[k] = 0.0;
+        s.chain.z2[k] = 0.0;
+    }
+    double z1 = filter.z1;
+    double z2 = filter.z2;
+    int from = 0;
+    for (;;) {
+        double e1 = z1, e2 = z2;
+        runFrameStarts<kEveryStepRuns>(s, count, stepped, from, frames, e1, e2);
+        const int beyond = runVoiceOutputs<kEveryStepRuns>(s, count, stepped, from, frames);
+        if (beyond == frames) {
+            z1 = e1;
+            z2 = e2;
+            break;
+        }
+        // Rarely: that frame goes voice by voice, and the frames after it start again from it.
+        stepped[beyond] = true;
+        from = beyond;
+        z1 = s.chain.z1[beyond];
+        z2 = s.chain.z2[beyond];
+    }
+    // The outputs of the frames stepped voice by voice.
+    for (int k = 0; k < frames; ++k) {
+        if (stepped[k]) {
+            double a = s.chain.z1[k], b = s.chain.z2[k];
+            stepFrame<kEveryStepRuns>(s, count, k, a, b);
+        }
+    }
     filter.z1 = z1;
     filter.z2 = z2;
-    return beyondReach;
-}
-
-template <bool kEveryStepRuns, bool kGuarded>
-inline void runLimitedFilter(LowpassState& filter, RenderScratch& s, int count, int frames) {
-    const LowpassState start = filter;
-    // Rarely a step left the state beyond its voice's reach: the chunk runs again from its
-    // start, held within the reach at every step.
-    if (runSharedFilter<kEveryStepRuns, kGuarded, false>(filter, s, count, frames)) {
-        filter = start;
-        runSharedFilter<kEveryStepRuns, kGuarded, true>(filter, s, count, frames);
-    }
     restartIfNotFinite(filter);
-}
-
-template <bool kEveryStepRuns>
-inline void runGuardedFilter(LowpassState& filter, RenderScratch& s, int count, int frames,
-                             int lanes) {
-    if (fillChainGuard(s, count, kEveryStepRuns, frames, lanes)) {
-        runLimitedFilter<kEveryStepRuns, true>(filter, s, count, frames);
-    } else {
-        runLimitedFilter<kEveryStepRuns, false>(filter, s, count, frames);
-    }
 }
 
 }  // namespace

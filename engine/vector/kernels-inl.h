@@ -44,17 +44,19 @@ V fractionOf(V cycles) {
     return hn::Sub(cycles, hn::Trunc(cycles));
 }
 
-// phase[k] = the single-precision fraction of frequency x time[k] + offset cycles.
-inline void fillFractions(const double* time, double frequency, double offset, float* phase,
-                          int lanes) {
-    const DD dd;
+// A float vector of frames from the double vectors of its lower and upper half (one double
+// vector where a float vector holds no more lanes than it), so that a stage's frames stay in
+// registers from the double-precision phase to the single-precision sample.
+template <class Half>
+hn::Vec<DF> framesOfHalves(Half&& half, int k) {
     const DHalfF dh;
-    const auto f = hn::Set(dd, frequency);
-    const auto o = hn::Set(dd, offset);
-    for (int k = 0; k < lanes; k += static_cast<int>(hn::Lanes(dd))) {
-        const auto cycles = hn::Add(hn::Mul(f, hn::LoadU(dd, time + k)), o);
-        hn::StoreU(hn::DemoteTo(dh, fractionOf(cycles)), dh, phase + k);
-    }
+#if HWY_TARGET == HWY_SCALAR
+    return hn::DemoteTo(dh, half(k));
+#else
+    const DF df;
+    const int n = static_cast<int>(hn::Lanes(DD()));
+    return hn::Combine(df, hn::DemoteTo(dh, half(k + n)), hn::DemoteTo(dh, half(k)));
+#endif
 }
 
 // sin(2 pi x) in double precision for a fraction x in (-1, 1): folded exactly onto a quarter
@@ -68,34 +70,89 @@ V preciseSineOfFraction(DD dd, V fraction) {
     return hn::CopySign(hn::impl::CosSinImpl<double>().Poly(dd, x), r);
 }
 
+// The single-precision fractions of frequency x time + offset cycles of the float vector of
+// frames from k on.
+inline hn::Vec<DF> fractionsAt(const double* time, double frequency, double offset, int k) {
+    const DD dd;
+    const auto f = hn::Set(dd, frequency);
+    const auto o = hn::Set(dd, offset);
+    return framesOfHalves(
+        [&](int at) { return fractionOf(hn::Add(hn::Mul(f, hn::LoadU(dd, time + at)), o)); }, k);
+}
+
 // The noise oscillator's outer fractions: the note's cycles scaled by the double-precision sine
 // of themselves.
-inline void fillNoiseFractions(const double* time, double frequency, float* phase, int lanes) {
+inline hn::Vec<DF> noiseFractionsAt(const double* time, double frequency, int k) {
     const DD dd;
-    const DHalfF dh;
     const auto f = hn::Set(dd, frequency);
-    for (int k = 0; k < lanes; k += static_cast<int>(hn::Lanes(dd))) {
-        const auto cycles = hn::Mul(f, hn::LoadU(dd, time + k));
-        const auto scale = preciseSineOfFraction(dd, fractionOf(cycles));
-        hn::StoreU(hn::DemoteTo(dh, fractionOf(hn::Mul(scale, cycles))), dh, phase + k);
-    }
+    return framesOfHalves(
+        [&](int at) {
+            const auto cycles = hn::Mul(f, hn::LoadU(dd, time + at));
+            const auto scale = preciseSineOfFraction(dd, fractionOf(cycles));
+            return fractionOf(hn::Mul(scale, cycles));
+        },
+        k);
 }
 
+// sin(2 pi x) for a fraction x in (-1, 1): sin(2 pi x) = (-1)^n sin(2 pi (x - n/2)) for the whole
+// number n nearest 2x, and the remainder x - n/2 is exact, so only the product with 2 pi rounds.
 template <class V>
-V sineOfFraction(DF df, V fraction) {
-    return hn::Sin(df, hn::Mul(hn::Set(df, kTwoPi), fraction));
+HWY_INLINE V sineOfFraction(DF df, V fraction) {
+    const hn::RebindToSigned<DF> di;
+    const auto n = hn::Round(hn::Add(fraction, fraction));
+    const auto r = hn::NegMulAdd(hn::Set(df, 0.5f), n, fraction);
+    const auto sine = hn::impl::CosSinImpl<float>().Poly(df, hn::Mul(hn::Set(df, kTwoPi), r));
+    return hn::Xor(sine, hn::BitCast(df, hn::ShiftLeft<31>(hn::ConvertTo(di, n))));
 }
 
-// out[k] = sin(2 pi phase[k]), times lfo[k] when `lfo` is given.
-inline void fillSines(const float* phase, const float* lfo, float* out, int lanes) {
+// out[k] = sin(2 pi x) of the fractions x of `fractions` (noise or plain), times lfo[k] when
+// `lfo` is given.
+template <class Fractions>
+void fillSines(Fractions&& fractions, const float* lfo, float* out, int lanes) {
     const DF df;
     for (int k = 0; k < lanes; k += static_cast<int>(hn::Lanes(df))) {
-        auto s = sineOfFraction(df, hn::LoadU(df, phase + k));
+        auto s = sineOfFraction(df, fractions(k));
         if (lfo != nullptr) {
             s = hn::Mul(hn::LoadU(df, lfo + k), s);
         }
         hn::StoreU(s, df, out + k);
     }
+}
+
+// The sine and cosine of one angle with one range reduction: x less the nearest multiple q of
+// pi/2 (pi/2 in four parts, so that the remainder keeps its precision), the sine and cosine of
+// the remainder in [-pi/4, pi/4], then both turned by q quarter turns.
+template <class V>
+struct SineCosine {
+    V sine, cosine;
+};
+
+template <class V>
+SineCosine<V> sineCosine(DF df, V x) {
+    const hn::RebindToSigned<DF> di;
+    const auto q = hn::NearestInt(hn::Mul(x, hn::Set(df, 0.636619772367581343f)));
+    const auto qf = hn::ConvertTo(df, q);
+    auto r = hn::MulAdd(qf, hn::Set(df, -0.5f * 3.140625f), x);
+    r = hn::MulAdd(qf, hn::Set(df, -0.5f * 0.0009670257568359375f), r);
+    r = hn::MulAdd(qf, hn::Set(df, -0.5f * 6.2771141529083251953e-7f), r);
+    r = hn::MulAdd(qf, hn::Set(df, -0.5f * 1.2154201256553420762e-10f), r);
+    const auto r2 = hn::Mul(r, r);
+    // Minimax polynomials on [-pi/4, pi/4], within a unit in the last place.
+    auto ps = hn::MulAdd(hn::Set(df, -1.9515295891e-4f), r2, hn::Set(df, 8.3321608736e-3f));
+    ps = hn::MulAdd(ps, r2, hn::Set(df, -1.6666654611e-1f));
+    const auto sine = hn::MulAdd(hn::Mul(ps, r2), r, r);
+    auto pc =
+        hn::MulAdd(hn::Set(df, 2.443315711809948e-5f), r2, hn::Set(df, -1.388731625493765e-3f));
+    pc = hn::MulAdd(pc, r2, hn::Set(df, 4.166664568298827e-2f));
+    const auto cosine =
+        hn::MulAdd(pc, hn::Mul(r2, r2), hn::NegMulAdd(hn::Set(df, 0.5f), r2, hn::Set(df, 1.0f)));
+    // Quarter turns: (s, c) -> (c, -s) -> (-s, -c) -> (-c, s).
+    const auto odd = hn::RebindMask(df, hn::Eq(hn::And(q, hn::Set(di, 1)), hn::Set(di, 1)));
+    const auto sineSign = hn::BitCast(df, hn::ShiftLeft<30>(hn::And(q, hn::Set(di, 2))));
+    const auto cosineSign =
+        hn::BitCast(df, hn::ShiftLeft<30>(hn::And(hn::Add(q, hn::Set(di, 1)), hn::Set(di, 2))));
+    return {hn::Xor(hn::IfThenElse(odd, cosine, sine), sineSign),
+            hn::Xor(hn::IfThenElse(odd, sine, cosine), cosineSign)};
 }
 
 // tan(y) for y in [0, pi/4], to within about 2 units in the last place.
@@ -148,13 +205,14 @@ struct ReachInputs {
     double q;
     double inputBound;
     bool broadband;
+    double broadbandReach;  // the reach of every frame when the input is broadband
 };
 
 // voiceReach of noteGain, for a vector of cotangents.
 template <class V>
 V stateReach(DD dd, V c, const ReachInputs& r) {
     if (r.broadband) {
-        return hn::Set(dd, voiceReach(lowpassPeakGain(r.q), r.inputBound));
+        return hn::Set(dd, r.broadbandReach);
     }
     const auto one = hn::Set(dd, 1.0);
     const auto w = hn::Mul(hn::Set(dd, r.noteTangent), c);

@@ -81,44 +81,69 @@ inline bool renderChunk(EngineState& state, const FrameInputs& in, RenderScratch
 
     bool releaseEnded = false;
     for (int i = 0; i < count; ++i) {
+        s.soundingVoice[i] = &s.voice[s.sounding[i]];
+    }
+    bool ramped[kNumVoices];
+    rampTogether(
+        {pool.status, pool.ampLevel, pool.ampAttackLeft, pool.ampAttackStep, pool.ampDecayLeft,
+         pool.ampDecayStep},
+        s.sounding, s.soundingVoice, count, [](VoiceChunk& c) { return c.amp; }, frames, lanes,
+        ramped);
+    for (int i = 0; i < count; ++i) {
         const int v = s.sounding[i];
         VoiceChunk& c = s.voice[v];
-        s.soundingVoice[i] = &c;
         VariantVector::fillVoice(in, s, pool.frequency[v], pool.phaseOffset[v], c.signal, lanes);
-        const EnvelopeRun amp =
-            stepEnvelopeOverChunk(pool.status[v], pool.ampLevel[v], pool.ampAttackLeft[v],
-                                  pool.ampAttackStep[v], pool.ampDecayLeft[v], pool.ampDecayStep[v],
-                                  pool.ampReleaseRate[v], c.amp, frames, lanes);
+        if (ramped[i]) {
+            c.ampHeld = false;
+            continue;
+        }
+        const EnvelopeRun amp = stepKeptEnvelope(
+            pool.status[v], pool.ampLevel[v], pool.ampAttackLeft[v], pool.ampAttackStep[v],
+            pool.ampDecayLeft[v], pool.ampDecayStep[v], pool.ampReleaseRate[v], c.amp, c.ampHeld,
+            c.ampHeldBits, frames, lanes);
         releaseEnded = releaseEnded || amp.ended;
     }
 
     if (filterOn) {
+        const ReachInputs chunkReach = chunkReachInputs(in);
         bool everyStepRuns = true;
+        rampTogether(
+            {pool.status, pool.filterLevel, pool.filterAttackLeft, pool.filterAttackStep,
+             pool.filterDecayLeft, pool.filterDecayStep},
+            s.sounding, s.soundingVoice, count, [](VoiceChunk& c) { return c.filterLevel; }, frames,
+            lanes, ramped);
         for (int i = 0; i < count; ++i) {
             const int v = s.sounding[i];
             VoiceChunk& c = s.voice[v];
-            const EnvelopeRun run = stepEnvelopeOverChunk(
-                pool.status[v], pool.filterLevel[v], pool.filterAttackLeft[v],
-                pool.filterAttackStep[v], pool.filterDecayLeft[v], pool.filterDecayStep[v],
-                pool.filterReleaseRate[v], c.filterLevel, frames, lanes);
+            EnvelopeRun run{false, false};
+            if (ramped[i]) {
+                c.filterLevelHeld = false;
+            } else {
+                run = stepKeptEnvelope(pool.status[v], pool.filterLevel[v],
+                                       pool.filterAttackLeft[v], pool.filterAttackStep[v],
+                                       pool.filterDecayLeft[v], pool.filterDecayStep[v],
+                                       pool.filterReleaseRate[v], c.filterLevel, c.filterLevelHeld,
+                                       c.filterLevelHeldBits, frames, lanes);
+            }
             releaseEnded = releaseEnded || run.ended;
             // Levels move one way within a stage and never below 0, so the filter runs in every
             // frame when it runs in the first and the last.
             everyStepRuns =
                 everyStepRuns && c.filterLevel[0] > 0.0f && c.filterLevel[frames - 1] > 0.0f;
-            const ReachInputs reach = reachInputs(in, pool.frequency[v]);
+            const ReachInputs reach =
+                voiceReachInputs(chunkReach, in, pool.frequency[v], v, s.noteTangents);
             if (run.steady && !cutoffFollowsLfo) {
                 fillSteadyFilterSteps(in, pool.frequency[v], pool.filterLevel[v], reach, c.signal,
-                                      c.filter, lanes);
+                                      c.filter, s.steady[v], lanes);
             } else {
                 fillCotangents(in, pool.frequency[v], c.filterLevel, s.lfo, s.cotangent, lanes);
                 fillFilterSteps(s.cotangent, in.filterQuality, reach, c.signal, c.filter, lanes);
             }
         }
         if (everyStepRuns) {
-            runGuardedFilter<true>(state.filter, s, count, frames, lanes);
+            runSharedFilter<true>(state.filter, s, count, frames, lanes);
         } else {
-            runGuardedFilter<false>(state.filter, s, count, frames, lanes);
+            runSharedFilter<false>(state.filter, s, count, frames, lanes);
         }
     }
     mixSignals(s, count, in.volume, s.mix, lanes);

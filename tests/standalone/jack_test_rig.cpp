@@ -24,11 +24,12 @@ jack_client_t* openClient(const std::string& server, const std::string& name) {
 }  // namespace
 
 DummyJackServer::DummyJackServer(int sampleRate, int period) : name_(ORVANTA_JACK_TEST_SERVER) {
-    // Not real-time: the dummy backend's timer needs no privileges, and CI may have none.
-    process_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"/usr/bin/jackd", "--no-realtime", "--name", name_, "-d", "dummy",
-                                 "--rate", std::to_string(sampleRate), "--period",
-                                 std::to_string(period), "--capture", "2", "--playback", "2"});
+    // Not real-time: the dummy backend's timer needs no privileges, and CI may have none. The
+    // long client timeout keeps a client that a loaded machine holds up from being thrown out.
+    process_ = std::make_unique<ChildProcess>(std::vector<std::string>{
+        "/usr/bin/jackd", "--no-realtime", "--timeout", "10000", "--name", name_, "-d", "dummy",
+        "--rate", std::to_string(sampleRate), "--period", std::to_string(period), "--capture", "2",
+        "--playback", "2"});
     ready_ = process_->started() && eventually(
                                         [&] {
                                             jack_client_t* probe = openClient(name_, "probe");

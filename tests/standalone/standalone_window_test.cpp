@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "editor/editor_layout.h"
+#include "params/param_ids.h"
 #include "params/variant_params.h"
 #include "standalone/instrument_core.h"
 #include "standalone/standalone_window.h"
@@ -26,10 +27,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int kAttack = 4;
-constexpr int kDecay = 5;
-constexpr int kVol = 14;
-
 // Two patches: the parameter table's defaults, and the same with Decay at its top.
 PresetBank testBank() {
     PresetBank bank;
@@ -41,7 +38,7 @@ PresetBank testBank() {
     }
     FactoryPreset longDecay = defaults;
     longDecay.name = "Long Decay";
-    longDecay.values[kDecay] = 1.0f;
+    longDecay.values[param::kDecay] = 1.0f;
     bank.presets = {defaults, longDecay};
     return bank;
 }
@@ -150,14 +147,15 @@ class StandaloneWindowTest : public ::testing::Test {
 
 TEST_F(StandaloneWindowTest, PointerAndKeysActAsInAHostAndThePixelsAreTheSame) {
     EXPECT_EQ(titleOf(display, window->window()), "Korvel - Defaults");
-    xdotool(moveOver(kAttack, 36) + " mousedown 1 " + moveOver(kAttack, 110) + " mouseup 1");
-    xdotool(moveOver(kDecay, 80) + " click 4");
-    xdotool(moveOver(kVol, 20) + " keydown ctrl click 1 keyup ctrl");
+    xdotool(moveOver(param::kAttack, 36) + " mousedown 1 " + moveOver(param::kAttack, 110) +
+            " mouseup 1");
+    xdotool(moveOver(param::kDecay, 80) + " click 4");
+    xdotool(moveOver(param::kVolume, 20) + " keydown ctrl click 1 keyup ctrl");
     // The window forwards keys as a host does: the arrow moves the slider last clicked.
     xdotool("key --window " + id() + " Left");
-    EXPECT_NEAR(value(kAttack), 110.0f / 147.0f, 1e-6f);
-    EXPECT_NEAR(value(kDecay), 0.35f, 1e-6f);
-    EXPECT_NEAR(value(kVol), 0.4f, 1e-6f);
+    EXPECT_NEAR(value(param::kAttack), 110.0f / 147.0f, 1e-6f);
+    EXPECT_NEAR(value(param::kDecay), 0.35f, 1e-6f);
+    EXPECT_NEAR(value(param::kVolume), 0.4f, 1e-6f);
 
     XSync(display, False);
     Screenshot shot(display, window->window());
@@ -178,7 +176,7 @@ TEST_F(StandaloneWindowTest, PointerAndKeysActAsInAHostAndThePixelsAreTheSame) {
 TEST_F(StandaloneWindowTest, PageKeysAndProgramChangesStepTheSoundsAndTheTitleFollows) {
     xdotool("key --window " + id() + " Next");
     EXPECT_EQ(core.currentPreset(), 1);
-    EXPECT_EQ(value(kDecay), 1.0f);
+    EXPECT_EQ(value(param::kDecay), 1.0f);
     EXPECT_EQ(titleOf(display, window->window()), "Korvel - Long Decay");
     xdotool("key --window " + id() + " Next");  // around to the first
     EXPECT_EQ(core.currentPreset(), 0);
@@ -213,7 +211,7 @@ TEST_F(StandaloneWindowTest, PageKeysAndProgramChangesStepTheSoundsAndTheTitleFo
     test::EditorHarness reference;
     ASSERT_TRUE(reference.openOffscreen());
     reference.idle();
-    const CRect cell = layout::sliderCell(kDecay);
+    const CRect cell = layout::sliderCell(param::kDecay);
     for (CCoord x = cell.left; x < cell.right; ++x) {
         ASSERT_EQ(shot.pixel(x, (cell.top + cell.bottom) / 2),
                   reference.pixel(x, (cell.top + cell.bottom) / 2))
