@@ -14,8 +14,9 @@ mkdir -p demo
 # chords just below full scale.
 declare -A volume=([Korvel]=0.25 [Lunder]=0.7)
 for plugin in Korvel Lunder; do
-  file=$(find "$build_dir" -name "$plugin.so" -type f -print -quit)
-  if [ -z "$file" ]; then
+  # The build's own output folder: tests keep copies of older builds elsewhere in the tree.
+  file="$build_dir/vst/$plugin.so"
+  if [ ! -f "$file" ]; then
     echo "$plugin.so was not built" >&2
     exit 1
   fi
