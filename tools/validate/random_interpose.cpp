@@ -3,33 +3,19 @@
 // call goes on to the C library. Linked into the validator executable, which exports them, so a
 // plug-in loaded later binds its calls to these. Unlike the allocation counters they work under
 // every sanitizer.
-#include <dlfcn.h>
-
 #include <atomic>
-#include <cstdlib>
 
+#include "tools/validate/next_definition.h"
 #include "tools/validate/random_streams.h"
 
 #define ORVANTA_EXPORT __attribute__((visibility("default")))
 
 namespace {
 
+using orvanta::validate::nextDefinition;
 using orvanta::validate::RandomStream;
 using orvanta::validate::detail::activeRandomStream;
 using orvanta::validate::detail::countSharedRandomDraw;
-
-template <class Function>
-Function next(std::atomic<Function>& cache, const char* name) {
-    Function function = cache.load(std::memory_order_acquire);
-    if (function == nullptr) {
-        function = reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
-        if (function == nullptr) {
-            std::abort();
-        }
-        cache.store(function, std::memory_order_release);
-    }
-    return function;
-}
 
 }  // namespace
 
@@ -40,7 +26,7 @@ Function next(std::atomic<Function>& cache, const char* name) {
         if (RandomStream* stream = activeRandomStream()) { \
             return fromStream;                             \
         }                                                  \
-        return next(real, #name)();                        \
+        return nextDefinition(real, #name)();              \
     }
 
 #define ORVANTA_SEED(type, name)                              \
@@ -50,7 +36,7 @@ Function next(std::atomic<Function>& cache, const char* name) {
             stream->reseed(static_cast<std::uint64_t>(seed)); \
             return;                                           \
         }                                                     \
-        next(real, #name)(seed);                              \
+        nextDefinition(real, #name)(seed);                    \
     }
 
 ORVANTA_DRAW(int, rand, static_cast<int>(stream->next31()))

@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "tools/validate/next_definition.h"
 #include "tools/validate/rt_probe.h"
 
 #if defined(__has_feature)
@@ -68,20 +69,7 @@ void countBlocking(const char* name) {
     recordRtCall(RtCallKind::Blocking, name);
 }
 
-// The next definition of a function after ours, looked up once. glibc's dlsym takes only its
-// internal locks, so the lookup cannot come back here.
-template <class Function>
-Function nextDefinition(std::atomic<Function>& cache, const char* name) {
-    Function function = cache.load(std::memory_order_acquire);
-    if (function == nullptr) {
-        function = reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
-        if (function == nullptr) {
-            std::abort();
-        }
-        cache.store(function, std::memory_order_release);
-    }
-    return function;
-}
+using orvanta::validate::nextDefinition;
 
 #define ORVANTA_NEXT(type, name)            \
     static std::atomic<type> next_##name{}; \
