@@ -7,8 +7,8 @@
 #include <span>
 #include <vector>
 
-#include "engine/param_indexes.h"
 #include "engine/synth_engine.h"
+#include "params/param_ids.h"
 #include "params/param_table.h"
 #include "params/synth_variant.h"
 

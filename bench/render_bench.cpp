@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/param_indexes.h"
 #include "engine/reference/reference_render_loop.h"
 #include "engine/synth_engine.h"
+#include "params/param_ids.h"
 #include "params/param_table.h"
 #include "params/synth_variant.h"
 

@@ -6,13 +6,12 @@
 #include <cmath>
 
 #include "engine/voice_state.h"
-#include "params/synth_variant.h"
 
 namespace orvanta {
 
-// Added to a time before it is turned into frames.
+// Added to an attack or decay time before it is turned into frames (each variant has its own
+// for releases).
 constexpr float kAttackDecayAddend = 0.00005f;
-constexpr float kReleaseAddend = kSynthVariant == SynthVariant::Subtractive ? 0.000025f : 0.000171f;
 
 // A release falls from its reference value to this level (-60 dB) over its frame count.
 constexpr float kReleaseTarget = 0.001f;

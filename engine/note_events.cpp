@@ -4,8 +4,9 @@
 
 #include "engine/envelope.h"
 #include "engine/oscillator_phase.h"
-#include "engine/param_indexes.h"
 #include "engine/synth_engine.h"
+#include "engine/variants/variant.h"
+#include "params/param_ids.h"
 
 namespace orvanta {
 
@@ -144,19 +145,13 @@ void SynthEngine::releaseSlot(int slot) {
     const float fs = state_.sampleRate;
     VoiceState v = state_.voices.load(slot);
     v.status = kVoiceReleased;
-    const float ampFrames = frameCount(params_.getRealValue(param::kRelease), kReleaseAddend, fs);
+    const float ampFrames =
+        frameCount(params_.getRealValue(param::kRelease), Variant::kReleaseAddend, fs);
     const float filterFrames =
-        frameCount(params_.getRealValue(param::kFilterRelease), kReleaseAddend, fs);
-    if constexpr (kSynthVariant == SynthVariant::Subtractive) {
-        // Measured from the sustain parameters, not from the levels reached.
-        v.ampReleaseRate = releaseRate(params_.getRealValue(param::kSustain), ampFrames);
-        v.filterReleaseRate =
-            releaseRate(params_.getRealValue(param::kFilterSustain), filterFrames);
-    } else {
-        // Each envelope releases from wherever it stands.
-        v.ampReleaseRate = releaseRate(v.ampLevel, ampFrames);
-        v.filterReleaseRate = releaseRate(v.filterLevel, filterFrames);
-    }
+        frameCount(params_.getRealValue(param::kFilterRelease), Variant::kReleaseAddend, fs);
+    const Variant::ReleaseFrom from = Variant::releaseFrom(params_, v);
+    v.ampReleaseRate = releaseRate(from.amp, ampFrames);
+    v.filterReleaseRate = releaseRate(from.filter, filterFrames);
     state_.voices.store(slot, v);
 }
 

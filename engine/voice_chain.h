@@ -7,32 +7,16 @@
 
 #include "engine/chain_guard.h"
 #include "engine/envelope.h"
+#include "engine/frame_inputs.h"
 #include "engine/oscillator_phase.h"
-#include "engine/param_indexes.h"
 #include "engine/shared_lowpass.h"
+#include "engine/variants/variant.h"
 #include "engine/voice_pool.h"
 #include "engine/voice_state.h"
+#include "params/param_ids.h"
 #include "params/param_table.h"
-#include "params/synth_variant.h"
 
 namespace orvanta {
-
-// What every voice of a frame reads: the time and the parameters of the frame loop.
-struct FrameInputs {
-    double time;  // seconds since the engine was reset
-    float sampleRate;
-    float volume;
-    float filterBypass;
-    float filterQuality;
-    // Subtractive
-    float noise;
-    float tremolo;
-    float vcfLfo;
-    float lfoFrequency;
-    float lfo;  // sin(2 pi LFOfreq t), the same for every voice; set by computeLfo
-    // Additive
-    float harmonicAmp[4];
-};
 
 // The parameters only; `time` is left at 0.
 inline FrameInputs readFrameParameters(const ParamTable& params, float sampleRate) {
@@ -41,17 +25,7 @@ inline FrameInputs readFrameParameters(const ParamTable& params, float sampleRat
     in.volume = params.getRealValue(param::kVolume);
     in.filterBypass = params.getRealValue(param::kFilterBypass);
     in.filterQuality = params.getRealValue(param::kFilterQuality);
-    if constexpr (kSynthVariant == SynthVariant::Subtractive) {
-        in.noise = params.getRealValue(param::kNoise);
-        in.tremolo = params.getRealValue(param::kTremolo);
-        in.vcfLfo = params.getRealValue(param::kVcfLfo);
-        in.lfoFrequency = params.getRealValue(param::kLfoFreq);
-    } else {
-        in.harmonicAmp[0] = params.getRealValue(param::kAmp1);
-        in.harmonicAmp[1] = params.getRealValue(param::kAmp2);
-        in.harmonicAmp[2] = params.getRealValue(param::kAmp3);
-        in.harmonicAmp[3] = params.getRealValue(param::kAmp4);
-    }
+    Variant::readParameters(params, in);
     return in;
 }
 
@@ -64,42 +38,13 @@ inline FrameInputs readFrameInputs(const ParamTable& params, std::int64_t sample
 
 // Only the voices that sound need the LFO, so an idle frame does not pay for its sine.
 inline void computeLfo(FrameInputs& in) {
-    if constexpr (kSynthVariant == SynthVariant::Subtractive) {
-        if (in.tremolo != 0.0f || (in.vcfLfo != 0.0f && in.filterBypass == 0.0f)) {
-            in.lfo = sineOfCycles(static_cast<double>(in.lfoFrequency) * in.time);
-        }
-    }
-}
-
-// The voice's raw sample of the frame.
-inline float oscillatorSample(const VoiceState& v, const FrameInputs& in) {
-    const double cycles = static_cast<double>(v.frequency) * in.time;
-    const double tone = cycles + static_cast<double>(v.phaseOffset);
-    if constexpr (kSynthVariant == SynthVariant::Subtractive) {
-        if (in.noise == 0.0f) {
-            return sineOfCycles(tone);
-        }
-        // The note's phase scaled by a sine of itself: broadband once t has grown. The scaling
-        // sine stays in double precision, since the phase it scales grows without bound.
-        return sineOfCycles(preciseSineOfCycles(cycles) * cycles);
-    } else {
-        float sum = 0.0f;
-        for (int h = 0; h < 4; ++h) {
-            sum += in.harmonicAmp[h] * sineOfCycles(tone * (h + 1));
-        }
-        return sum / 4.0f;
+    if (Variant::needsLfo(in)) {
+        in.lfo = sineOfCycles(static_cast<double>(in.lfoFrequency) * in.time);
     }
 }
 
 inline float filterCutoff(const VoiceState& v, const FrameInputs& in) {
-    if constexpr (kSynthVariant == SynthVariant::Subtractive) {
-        if (in.vcfLfo != 0.0f) {
-            return v.frequency + v.filterLevel * in.lfo;
-        }
-        return v.frequency + v.frequency * v.filterLevel;
-    } else {
-        return v.frequency + (v.filterLevel / 10.0f) * v.frequency;
-    }
+    return Variant::cutoff(v.frequency, v.filterLevel, in.lfo, in);
 }
 
 // True when the voice would add exactly nothing this frame and change no state but `output`.
@@ -136,44 +81,18 @@ struct VoiceFilterStep {
     double reach;  // of the state after the step
 };
 
-// The largest input the voice's filter gets: the oscillator's sample after the tremolo.
-inline double filterInputBound(const FrameInputs& in) {
-    if constexpr (kSynthVariant == SynthVariant::Subtractive) {
-        return 1.0;
-    } else {
-        return (std::fabs(in.harmonicAmp[0]) + std::fabs(in.harmonicAmp[1]) +
-                std::fabs(in.harmonicAmp[2]) + std::fabs(in.harmonicAmp[3])) /
-               4.0;
-    }
-}
-
-// True when the voice's signal spreads over every frequency (the noise oscillator), so that its
-// filter's resonance peak counts rather than its gain at the note.
-inline bool filterInputIsBroadband(const FrameInputs& in) {
-    if constexpr (kSynthVariant == SynthVariant::Subtractive) {
-        return in.noise != 0.0f;
-    } else {
-        return false;
-    }
-}
-
 // The reach of a voice's state (voiceReach), from the cotangent of its filter's angle.
 inline double filterStateReach(float cotangent, float frequency, const FrameInputs& in) {
     const double q = lowpassDamping(in.filterQuality);
     const double gain =
-        filterInputIsBroadband(in)
+        Variant::filterInputIsBroadband(in)
             ? lowpassPeakGain(q)
             : noteGain(cotangent, std::tan(lowpassAngle(frequency, in.sampleRate)), q);
-    return voiceReach(gain, filterInputBound(in));
+    return voiceReach(gain, Variant::filterInputBound(in));
 }
 
 inline VoiceFilterStep prepareVoice(VoiceState& v, const FrameInputs& in, FrameChain& chain) {
-    v.output = oscillatorSample(v, in);
-    if constexpr (kSynthVariant == SynthVariant::Subtractive) {
-        if (in.tremolo != 0.0f) {
-            v.output = in.lfo * v.output;
-        }
-    }
+    v.output = Variant::tremolo(Variant::oscillatorSample(v, in), in);
     VoiceFilterStep step{false, {}, 0.0};
     if (in.filterBypass == 0.0f) {
         stepEnvelope(v.status, v.filterLevel, v.filterAttackLeft, v.filterAttackStep,

@@ -3,9 +3,11 @@
 
 #include <cstdint>
 
+#include "params/param_ids.h"
+
 namespace orvanta {
 
-constexpr int kNumParams = 15;
+constexpr int kNumParams = param::kCount;
 
 enum class ParamKind : std::uint8_t {
     Linear = 1,

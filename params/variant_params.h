@@ -5,6 +5,6 @@
 
 namespace orvanta {
 
-extern const ParamDesc kVariantParams[kNumParams];
+extern const ParamDesc (&kVariantParams)[kNumParams];
 
 }  // namespace orvanta

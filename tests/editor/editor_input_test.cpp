@@ -15,6 +15,7 @@
 #include "editor/editor_bitmaps.h"
 #include "editor/editor_layout.h"
 #include "host/vst_host.h"
+#include "params/param_ids.h"
 #include "params/synth_variant.h"
 #include "tests/editor/edit_calls.h"
 #include "tests/editor/editor_harness.h"
@@ -33,9 +34,6 @@ constexpr const char* kPluginPath = orvanta::kSynthVariant == orvanta::SynthVari
                                         : ORVANTA_LUNDER_PATH;
 constexpr const char* kVariantName =
     orvanta::kSynthVariant == orvanta::SynthVariant::Subtractive ? "Korvel" : "Lunder";
-constexpr int kAttack = 4;
-constexpr int kDecay = 5;
-constexpr int kVol = 14;
 
 // The window point over slider index where the handle's centre stands on handle pixel h.
 CPoint over(int index, CCoord h) {
@@ -91,35 +89,36 @@ class EditorInput : public ::testing::Test {
 
 TEST_F(EditorInput, DragWheelCtrlClickAndKeysReachTheHostAndThePlugin) {
     // Drag Attack's handle from its left edge at 36 to 110 pixels.
-    xdotool(moveTo(over(kAttack, 36)) + " mousedown 1 " + moveTo(over(kAttack, 110)) +
-            " mouseup 1");
+    xdotool(moveTo(over(orvanta::param::kAttack, 36)) + " mousedown 1 " +
+            moveTo(over(orvanta::param::kAttack, 110)) + " mouseup 1");
     // One wheel notch up over Decay (0.25).
-    xdotool(moveTo(over(kDecay, 80)) + " click 4");
+    xdotool(moveTo(over(orvanta::param::kDecay, 80)) + " click 4");
     // Ctrl-click on Vol, then one arrow key for it.
-    xdotool(moveTo(over(kVol, 20)) + " keydown ctrl click 1 keyup ctrl");
+    xdotool(moveTo(over(orvanta::param::kVolume, 20)) + " keydown ctrl click 1 keyup ctrl");
     // Keys reach the editor as the host forwards them.
     EXPECT_EQ(instance->dispatch(effEditKeyDown, 0, VKEY_LEFT), 1);
     EXPECT_EQ(instance->dispatch(effEditKeyUp, 0, VKEY_LEFT), 1);
     idle();
 
-    expectEditCalls(editCallsOf(*instance), {
-                                                {audioMasterBeginEdit, kAttack, 0},
-                                                {audioMasterAutomate, kAttack, 36.0f / 147.0f},
-                                                {audioMasterAutomate, kAttack, 110.0f / 147.0f},
-                                                {audioMasterEndEdit, kAttack, 0},
-                                                {audioMasterBeginEdit, kDecay, 0},
-                                                {audioMasterAutomate, kDecay, 0.35f},
-                                                {audioMasterEndEdit, kDecay, 0},
-                                                {audioMasterBeginEdit, kVol, 0},
-                                                {audioMasterAutomate, kVol, 0.5f},
-                                                {audioMasterEndEdit, kVol, 0},
-                                                {audioMasterBeginEdit, kVol, 0},
-                                                {audioMasterAutomate, kVol, 0.4f},
-                                                {audioMasterEndEdit, kVol, 0},
-                                            });
-    EXPECT_NEAR(instance->getParameter(kAttack), 110.0f / 147.0f, 1e-6f);
-    EXPECT_NEAR(instance->getParameter(kDecay), 0.35f, 1e-6f);
-    EXPECT_NEAR(instance->getParameter(kVol), 0.4f, 1e-6f);
+    expectEditCalls(editCallsOf(*instance),
+                    {
+                        {audioMasterBeginEdit, orvanta::param::kAttack, 0},
+                        {audioMasterAutomate, orvanta::param::kAttack, 36.0f / 147.0f},
+                        {audioMasterAutomate, orvanta::param::kAttack, 110.0f / 147.0f},
+                        {audioMasterEndEdit, orvanta::param::kAttack, 0},
+                        {audioMasterBeginEdit, orvanta::param::kDecay, 0},
+                        {audioMasterAutomate, orvanta::param::kDecay, 0.35f},
+                        {audioMasterEndEdit, orvanta::param::kDecay, 0},
+                        {audioMasterBeginEdit, orvanta::param::kVolume, 0},
+                        {audioMasterAutomate, orvanta::param::kVolume, 0.5f},
+                        {audioMasterEndEdit, orvanta::param::kVolume, 0},
+                        {audioMasterBeginEdit, orvanta::param::kVolume, 0},
+                        {audioMasterAutomate, orvanta::param::kVolume, 0.4f},
+                        {audioMasterEndEdit, orvanta::param::kVolume, 0},
+                    });
+    EXPECT_NEAR(instance->getParameter(orvanta::param::kAttack), 110.0f / 147.0f, 1e-6f);
+    EXPECT_NEAR(instance->getParameter(orvanta::param::kDecay), 0.35f, 1e-6f);
+    EXPECT_NEAR(instance->getParameter(orvanta::param::kVolume), 0.4f, 1e-6f);
     EXPECT_FALSE(instance->callsWith(audioMasterIdle).empty()) << "idle asked for while dragging";
 
     cairo_surface_t* shot = host.screenshot();
@@ -132,7 +131,8 @@ TEST_F(EditorInput, DragWheelCtrlClickAndKeysReachTheHostAndThePlugin) {
         return orvanta::test::pixelOf(shot, x, y);
     };
     for (const auto& [index, handleLeft] :
-         {std::pair{kAttack, 110}, std::pair{kDecay, 51}, std::pair{kVol, 58}}) {
+         {std::pair{orvanta::param::kAttack, 110}, std::pair{orvanta::param::kDecay, 51},
+          std::pair{orvanta::param::kVolume, 58}}) {
         EXPECT_EQ(orvanta::test::handleLeftEdge(px, orvanta::layout::sliderCell(index),
                                                 orvanta::kTrackBitmap),
                   handleLeft)
@@ -163,8 +163,8 @@ TEST_F(EditorInput, HostKeepsTheKeyboardAfterAClick) {
     XSelectInput(display, host.window(), StructureNotifyMask | KeyPressMask);
     XSetInputFocus(display, host.window(), RevertToParent, CurrentTime);
     XSync(display, False);
-    xdotool(moveTo(over(kDecay, 100)) + " click 1");
-    const float clicked = instance->getParameter(kDecay);
+    xdotool(moveTo(over(orvanta::param::kDecay, 100)) + " click 1");
+    const float clicked = instance->getParameter(orvanta::param::kDecay);
     xdotool("key b space");
 
     Window focus = 0;
@@ -184,7 +184,7 @@ TEST_F(EditorInput, HostKeepsTheKeyboardAfterAClick) {
 
     EXPECT_EQ(instance->dispatch(effEditKeyDown, 0, VKEY_RIGHT), 1);
     EXPECT_EQ(instance->dispatch(effEditKeyUp, 0, VKEY_RIGHT), 1);
-    EXPECT_NEAR(instance->getParameter(kDecay), clicked + 0.1f, 1e-6f);
+    EXPECT_NEAR(instance->getParameter(orvanta::param::kDecay), clicked + 0.1f, 1e-6f);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "editor/editor_bitmaps.h"
+#include "params/param_ids.h"
 #include "params/synth_variant.h"
 #include "tests/editor/editor_harness.h"
 #include "tests/editor/editor_pixels.h"
@@ -16,8 +17,6 @@ using orvanta::test::EditorHarness;
 using orvanta::test::RecordedCall;
 
 constexpr bool kSubtractive = orvanta::kSynthVariant == orvanta::SynthVariant::Subtractive;
-constexpr int kAttack = 4;
-constexpr int kVol = 14;
 
 // The pointer x over slider index at which its handle's centre stands on value.
 CCoord pointerFor(const CEditor& editor, int index, float value) {
@@ -53,19 +52,19 @@ class EditorSync : public ::testing::Test {
 
 TEST_F(EditorSync, ChangeWhileClosedIsReadAfreshAtTheNextOpen) {
     harness.close();
-    harness.setParameter(kAttack, 0.5f);
+    harness.setParameter(orvanta::param::kAttack, 0.5f);
     ASSERT_TRUE(harness.openOffscreen());
     harness.idle();
-    const CRect cell = editor().getSlider(kAttack)->getViewSize();
+    const CRect cell = editor().getSlider(orvanta::param::kAttack)->getViewSize();
     EXPECT_EQ(orvanta::test::handleLeftEdge(pixels(), cell, orvanta::kTrackBitmap), 73);
-    EXPECT_EQ(normalizedText(editor(), kAttack), "0.50");
-    EXPECT_STREQ(editor().getValueLabel(kAttack)->getText(), "1.000000 s");
+    EXPECT_EQ(normalizedText(editor(), orvanta::param::kAttack), "0.50");
+    EXPECT_STREQ(editor().getValueLabel(orvanta::param::kAttack)->getText(), "1.000000 s");
 }
 
 TEST_F(EditorSync, ChangeWhileOpenShowsAtTheNextIdleAndLeavesTheNameAlone) {
-    const CRect name = editor().getNameLabel(kAttack)->getViewSize();
-    const CRect slider = editor().getSlider(kAttack)->getViewSize();
-    const CRect display = editor().getValueDisplay(kAttack)->getViewSize();
+    const CRect name = editor().getNameLabel(orvanta::param::kAttack)->getViewSize();
+    const CRect slider = editor().getSlider(orvanta::param::kAttack)->getViewSize();
+    const CRect display = editor().getValueDisplay(orvanta::param::kAttack)->getViewSize();
     std::vector<CColor> nameBefore;
     for (CCoord y = name.top; y < name.bottom; ++y) {
         for (CCoord x = name.left; x < name.right; ++x) {
@@ -77,16 +76,16 @@ TEST_F(EditorSync, ChangeWhileOpenShowsAtTheNextIdleAndLeavesTheNameAlone) {
         displayBefore.push_back(harness.pixel(x, display.top + 8));
     }
 
-    harness.setParameter(kAttack, 0.5f);
+    harness.setParameter(orvanta::param::kAttack, 0.5f);
     // Nothing moves before the idle.
-    EXPECT_EQ(editor().getSlider(kAttack)->getValue(), 0.25f);
-    EXPECT_STREQ(editor().getValueLabel(kAttack)->getText(), "0.500000 s");
+    EXPECT_EQ(editor().getSlider(orvanta::param::kAttack)->getValue(), 0.25f);
+    EXPECT_STREQ(editor().getValueLabel(orvanta::param::kAttack)->getText(), "0.500000 s");
     EXPECT_EQ(orvanta::test::handleLeftEdge(pixels(), slider, orvanta::kTrackBitmap), 36);
 
     harness.idle();
     EXPECT_EQ(orvanta::test::handleLeftEdge(pixels(), slider, orvanta::kTrackBitmap), 73);
-    EXPECT_STREQ(editor().getValueLabel(kAttack)->getText(), "1.000000 s");
-    EXPECT_EQ(normalizedText(editor(), kAttack), "0.50");
+    EXPECT_STREQ(editor().getValueLabel(orvanta::param::kAttack)->getText(), "1.000000 s");
+    EXPECT_EQ(normalizedText(editor(), orvanta::param::kAttack), "0.50");
     std::vector<CColor> displayAfter;
     for (CCoord x = display.left; x < display.right; ++x) {
         displayAfter.push_back(harness.pixel(x, display.top + 8));
@@ -102,7 +101,7 @@ TEST_F(EditorSync, ChangeWhileOpenShowsAtTheNextIdleAndLeavesTheNameAlone) {
 
 TEST_F(EditorSync, DraggingASwitchShowsItsTextAndTheSlidersOwnPosition) {
     // Korvel's "noise"; the additive instrument's first switch is "fBypass".
-    constexpr int kSwitch = kSubtractive ? 0 : 8;
+    constexpr int kSwitch = kSubtractive ? orvanta::param::kNoise : orvanta::param::kFilterBypass;
     const CCoord y = middleOf(editor(), kSwitch);
     struct Step {
         float position;
@@ -130,30 +129,35 @@ TEST_F(EditorSync, DraggingASwitchShowsItsTextAndTheSlidersOwnPosition) {
 
 TEST_F(EditorSync, CtrlClickOnVolSendsHalfAndShowsItsDecibels) {
     harness.clearCalls();
-    frame().onMouseDown({pointerFor(editor(), kVol, 0.9f), middleOf(editor(), kVol)},
+    frame().onMouseDown({pointerFor(editor(), orvanta::param::kVolume, 0.9f),
+                         middleOf(editor(), orvanta::param::kVolume)},
                         kLButton | kControl);
-    frame().onMouseUp({pointerFor(editor(), kVol, 0.9f), middleOf(editor(), kVol)}, kLButton);
+    frame().onMouseUp({pointerFor(editor(), orvanta::param::kVolume, 0.9f),
+                       middleOf(editor(), orvanta::param::kVolume)},
+                      kLButton);
     harness.idle();
     const auto calls = harness.editCalls();
     ASSERT_EQ(calls.size(), 3u);
     EXPECT_EQ(calls[0].opcode, audioMasterBeginEdit);
     EXPECT_EQ(calls[1].opcode, audioMasterAutomate);
-    EXPECT_EQ(calls[1].index, kVol);
+    EXPECT_EQ(calls[1].index, orvanta::param::kVolume);
     EXPECT_EQ(calls[1].opt, 0.5f);
     EXPECT_EQ(calls[2].opcode, audioMasterEndEdit);
-    EXPECT_STREQ(editor().getValueLabel(kVol)->getText(), "-6.02060 dB");
-    EXPECT_EQ(harness.plugin().getParameter(kVol), 0.5f);
+    EXPECT_STREQ(editor().getValueLabel(orvanta::param::kVolume)->getText(), "-6.02060 dB");
+    EXPECT_EQ(harness.plugin().getParameter(orvanta::param::kVolume), 0.5f);
 }
 
 TEST_F(EditorSync, WheelNotchUpAtNinetyFiveHundredthsGivesOne) {
-    harness.setParameter(kAttack, 0.95f);
+    harness.setParameter(orvanta::param::kAttack, 0.95f);
     harness.idle();
     harness.clearCalls();
-    frame().onWheel({pointerFor(editor(), kAttack, 0.5f), middleOf(editor(), kAttack)}, 1.0f, 0);
+    frame().onWheel({pointerFor(editor(), orvanta::param::kAttack, 0.5f),
+                     middleOf(editor(), orvanta::param::kAttack)},
+                    1.0f, 0);
     harness.idle();
-    EXPECT_EQ(editor().getSlider(kAttack)->getValue(), 1.0f);
-    EXPECT_EQ(harness.plugin().getParameter(kAttack), 1.0f);
-    EXPECT_STREQ(editor().getValueLabel(kAttack)->getText(), "2.000000 s");
+    EXPECT_EQ(editor().getSlider(orvanta::param::kAttack)->getValue(), 1.0f);
+    EXPECT_EQ(harness.plugin().getParameter(orvanta::param::kAttack), 1.0f);
+    EXPECT_STREQ(editor().getValueLabel(orvanta::param::kAttack)->getText(), "2.000000 s");
     const auto calls = harness.editCalls();
     ASSERT_EQ(calls.size(), 3u);
     EXPECT_EQ(calls[1].opt, 1.0f);
@@ -162,19 +166,19 @@ TEST_F(EditorSync, WheelNotchUpAtNinetyFiveHundredthsGivesOne) {
 TEST_F(EditorSync, DragStepBelowTheThresholdMovesOnlyTheSlider) {
     // The host leaves Attack a hair away from where the pointer will put it.
     const float pointerValue = 73.0f / 147.0f;
-    harness.setParameter(kAttack, pointerValue + 0.000005f);
+    harness.setParameter(orvanta::param::kAttack, pointerValue + 0.000005f);
     harness.idle();
-    const std::string textBefore = editor().getValueLabel(kAttack)->getText();
-    const float realBefore = harness.plugin().parameters().getRealValue(kAttack);
+    const std::string textBefore = editor().getValueLabel(orvanta::param::kAttack)->getText();
+    const float realBefore = harness.plugin().parameters().getRealValue(orvanta::param::kAttack);
     harness.clearCalls();
 
-    const CCoord x = editor().getSlider(kAttack)->getViewSize().left + 5 + 73;
-    frame().onMouseDown({x, middleOf(editor(), kAttack)}, kLButton);
-    frame().onMouseUp({x, middleOf(editor(), kAttack)}, kLButton);
+    const CCoord x = editor().getSlider(orvanta::param::kAttack)->getViewSize().left + 5 + 73;
+    frame().onMouseDown({x, middleOf(editor(), orvanta::param::kAttack)}, kLButton);
+    frame().onMouseUp({x, middleOf(editor(), orvanta::param::kAttack)}, kLButton);
     harness.idle();
-    EXPECT_EQ(editor().getSlider(kAttack)->getValue(), pointerValue);
-    EXPECT_EQ(editor().getValueLabel(kAttack)->getText(), textBefore);
-    EXPECT_EQ(harness.plugin().parameters().getRealValue(kAttack), realBefore);
+    EXPECT_EQ(editor().getSlider(orvanta::param::kAttack)->getValue(), pointerValue);
+    EXPECT_EQ(editor().getValueLabel(orvanta::param::kAttack)->getText(), textBefore);
+    EXPECT_EQ(harness.plugin().parameters().getRealValue(orvanta::param::kAttack), realBefore);
     const auto calls = harness.editCalls();
     ASSERT_EQ(calls.size(), 3u);
     EXPECT_EQ(calls[1].opcode, audioMasterAutomate);
@@ -229,23 +233,26 @@ TEST_F(EditorSync, HostHearsBeginAutomationAndEndForTheRightIndex) {
 TEST_F(EditorSync, HostKeysStepTheSliderLastEdited) {
     EXPECT_EQ(harness.dispatch(effEditKeyDown, 0, VKEY_RIGHT, nullptr, 0.0f), 0)
         << "no slider has the focus yet";
-    frame().onWheel({pointerFor(editor(), kAttack, 0.5f), middleOf(editor(), kAttack)}, 1.0f, 0);
-    ASSERT_NEAR(harness.plugin().getParameter(kAttack), 0.35f, 1e-6f);
+    frame().onWheel({pointerFor(editor(), orvanta::param::kAttack, 0.5f),
+                     middleOf(editor(), orvanta::param::kAttack)},
+                    1.0f, 0);
+    ASSERT_NEAR(harness.plugin().getParameter(orvanta::param::kAttack), 0.35f, 1e-6f);
     harness.clearCalls();
     EXPECT_EQ(harness.dispatch(effEditKeyDown, 0, VKEY_RIGHT, nullptr, 0.0f), 1);
     EXPECT_EQ(harness.dispatch(effEditKeyUp, 0, VKEY_RIGHT, nullptr, 0.0f), 1);
-    EXPECT_NEAR(harness.plugin().getParameter(kAttack), 0.45f, 1e-6f);
+    EXPECT_NEAR(harness.plugin().getParameter(orvanta::param::kAttack), 0.45f, 1e-6f);
     EXPECT_EQ(harness.dispatch(effEditKeyDown, 0, VKEY_DOWN, nullptr, MODIFIER_SHIFT), 1);
-    EXPECT_NEAR(harness.plugin().getParameter(kAttack), 0.44f, 1e-6f);
+    EXPECT_NEAR(harness.plugin().getParameter(orvanta::param::kAttack), 0.44f, 1e-6f);
     EXPECT_EQ(harness.dispatch(effEditKeyDown, 'x', 0, nullptr, 0.0f), 0);
     const auto calls = harness.editCalls();
     ASSERT_EQ(calls.size(), 6u);
     EXPECT_EQ(calls[0].opcode, audioMasterBeginEdit);
-    EXPECT_EQ(calls[0].index, kAttack);
+    EXPECT_EQ(calls[0].index, orvanta::param::kAttack);
     harness.idle();
     char display[32] = {};
-    harness.plugin().getParameterDisplay(kAttack, display);
-    EXPECT_EQ(std::string(editor().getValueLabel(kAttack)->getText()), std::string(display) + " s");
+    harness.plugin().getParameterDisplay(orvanta::param::kAttack, display);
+    EXPECT_EQ(std::string(editor().getValueLabel(orvanta::param::kAttack)->getText()),
+              std::string(display) + " s");
 }
 
 TEST(EditorReadOnlyRow, FollowsThePluginAtEveryIdle) {

@@ -12,6 +12,7 @@
 #include "editor/editor_bitmaps.h"
 #include "editor/editor_layout.h"
 #include "host/vst_host.h"
+#include "params/param_ids.h"
 #include "platform/vst/module_handle.h"
 #include "tests/editor/edit_calls.h"
 #include "tests/editor/editor_pixels.h"
@@ -36,9 +37,6 @@ std::ostream& operator<<(std::ostream& out, const PluginFile& file) {
 
 constexpr int kHostWidth = 740;
 constexpr int kHostHeight = 190;
-constexpr int kAttack = 4;
-constexpr int kDecay = 5;
-constexpr int kVol = 14;
 constexpr const char* kXdotool = "/usr/bin/xdotool";
 
 // The window point over slider index where the handle's centre stands on handle pixel h.
@@ -186,37 +184,39 @@ TEST_P(EditorInWin32Window, DragWheelCtrlClickAndKeysReachTheHostAndThePlugin) {
     instance->clearCalls();
 
     // Drag Attack's handle from its left edge at 36 to 110 pixels, in steps.
-    gesture(moveTo(over(kAttack, 36)) + " mousedown 1 " + moveTo(over(kAttack, 60)) +
-            " sleep 0.05 " + moveTo(over(kAttack, 90)) + " sleep 0.05 " +
-            moveTo(over(kAttack, 110)) + " sleep 0.05 mouseup 1");
+    gesture(moveTo(over(orvanta::param::kAttack, 36)) + " mousedown 1 " +
+            moveTo(over(orvanta::param::kAttack, 60)) + " sleep 0.05 " +
+            moveTo(over(orvanta::param::kAttack, 90)) + " sleep 0.05 " +
+            moveTo(over(orvanta::param::kAttack, 110)) + " sleep 0.05 mouseup 1");
     // One wheel notch up over Decay (0.25).
-    gesture(moveTo(over(kDecay, 80)) + " click 4");
+    gesture(moveTo(over(orvanta::param::kDecay, 80)) + " click 4");
     // Ctrl-click on Vol, then one arrow key for it, as the host forwards keys.
-    gesture(moveTo(over(kVol, 20)) + " keydown ctrl click 1 keyup ctrl");
+    gesture(moveTo(over(orvanta::param::kVolume, 20)) + " keydown ctrl click 1 keyup ctrl");
     EXPECT_EQ(instance->dispatch(effEditKeyDown, 0, VKEY_LEFT), 1);
     EXPECT_EQ(instance->dispatch(effEditKeyUp, 0, VKEY_LEFT), 1);
     idleFor(5);
 
-    expectEditCalls(editCallsOf(*instance), {
-                                                {audioMasterBeginEdit, kAttack, 0},
-                                                {audioMasterAutomate, kAttack, 36.0f / 147.0f},
-                                                {audioMasterAutomate, kAttack, 60.0f / 147.0f},
-                                                {audioMasterAutomate, kAttack, 90.0f / 147.0f},
-                                                {audioMasterAutomate, kAttack, 110.0f / 147.0f},
-                                                {audioMasterEndEdit, kAttack, 0},
-                                                {audioMasterBeginEdit, kDecay, 0},
-                                                {audioMasterAutomate, kDecay, 0.35f},
-                                                {audioMasterEndEdit, kDecay, 0},
-                                                {audioMasterBeginEdit, kVol, 0},
-                                                {audioMasterAutomate, kVol, 0.5f},
-                                                {audioMasterEndEdit, kVol, 0},
-                                                {audioMasterBeginEdit, kVol, 0},
-                                                {audioMasterAutomate, kVol, 0.4f},
-                                                {audioMasterEndEdit, kVol, 0},
-                                            });
-    EXPECT_NEAR(instance->getParameter(kAttack), 110.0f / 147.0f, 1e-6f);
-    EXPECT_NEAR(instance->getParameter(kDecay), 0.35f, 1e-6f);
-    EXPECT_NEAR(instance->getParameter(kVol), 0.4f, 1e-6f);
+    expectEditCalls(editCallsOf(*instance),
+                    {
+                        {audioMasterBeginEdit, orvanta::param::kAttack, 0},
+                        {audioMasterAutomate, orvanta::param::kAttack, 36.0f / 147.0f},
+                        {audioMasterAutomate, orvanta::param::kAttack, 60.0f / 147.0f},
+                        {audioMasterAutomate, orvanta::param::kAttack, 90.0f / 147.0f},
+                        {audioMasterAutomate, orvanta::param::kAttack, 110.0f / 147.0f},
+                        {audioMasterEndEdit, orvanta::param::kAttack, 0},
+                        {audioMasterBeginEdit, orvanta::param::kDecay, 0},
+                        {audioMasterAutomate, orvanta::param::kDecay, 0.35f},
+                        {audioMasterEndEdit, orvanta::param::kDecay, 0},
+                        {audioMasterBeginEdit, orvanta::param::kVolume, 0},
+                        {audioMasterAutomate, orvanta::param::kVolume, 0.5f},
+                        {audioMasterEndEdit, orvanta::param::kVolume, 0},
+                        {audioMasterBeginEdit, orvanta::param::kVolume, 0},
+                        {audioMasterAutomate, orvanta::param::kVolume, 0.4f},
+                        {audioMasterEndEdit, orvanta::param::kVolume, 0},
+                    });
+    EXPECT_NEAR(instance->getParameter(orvanta::param::kAttack), 110.0f / 147.0f, 1e-6f);
+    EXPECT_NEAR(instance->getParameter(orvanta::param::kDecay), 0.35f, 1e-6f);
+    EXPECT_NEAR(instance->getParameter(orvanta::param::kVolume), 0.4f, 1e-6f);
 
     NativeImage shot = host.screenshot();
     ASSERT_NE(shot, nullptr);
@@ -237,8 +237,8 @@ TEST_P(EditorInWin32Window, HostKeepsTheKeyboardAfterAClick) {
     SetForegroundWindow(host.handle());
     SetFocus(host.handle());
     idleFor(5);
-    gesture(moveTo(over(kDecay, 100)) + " click 1");
-    const float clicked = instance->getParameter(kDecay);
+    gesture(moveTo(over(orvanta::param::kDecay, 100)) + " click 1");
+    const float clicked = instance->getParameter(orvanta::param::kDecay);
     EXPECT_EQ(GetFocus(), host.handle()) << "the editor took the keyboard";
 
     host.clearKeys();
@@ -250,7 +250,7 @@ TEST_P(EditorInWin32Window, HostKeepsTheKeyboardAfterAClick) {
 
     EXPECT_EQ(instance->dispatch(effEditKeyDown, 0, VKEY_RIGHT), 1);
     EXPECT_EQ(instance->dispatch(effEditKeyUp, 0, VKEY_RIGHT), 1);
-    EXPECT_NEAR(instance->getParameter(kDecay), clicked + 0.1f, 1e-6f);
+    EXPECT_NEAR(instance->getParameter(orvanta::param::kDecay), clicked + 0.1f, 1e-6f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Plugins, EditorInWin32Window,

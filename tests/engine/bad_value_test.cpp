@@ -7,8 +7,8 @@
 #include <ostream>
 #include <string>
 
-#include "engine/param_indexes.h"
 #include "engine/shared_lowpass.h"
+#include "params/param_ids.h"
 #include "params/synth_variant.h"
 #include "tests/engine/engine_rig.h"
 

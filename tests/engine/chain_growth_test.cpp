@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/param_indexes.h"
+#include "params/param_ids.h"
 #include "params/synth_variant.h"
 #include "tests/engine/engine_rig.h"
 

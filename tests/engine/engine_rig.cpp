@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/param_indexes.h"
+#include "params/param_ids.h"
 #include "params/synth_variant.h"
 
 namespace orvanta::test {

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "engine/param_indexes.h"
+#include "params/param_ids.h"
 #include "params/synth_variant.h"
 #include "tests/engine/engine_rig.h"
 

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/param_indexes.h"
 #include "engine/reference/reference_render_loop.h"
 #include "engine/render_loop.h"
+#include "params/param_ids.h"
 #include "params/synth_variant.h"
 #include "tests/engine/engine_rig.h"
 

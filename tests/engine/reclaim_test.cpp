@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/param_indexes.h"
+#include "params/param_ids.h"
 #include "tests/engine/engine_rig.h"
 
 namespace orvanta::test {

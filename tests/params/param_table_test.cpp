@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "params/param_ids.h"
 #include "tests/params/text_buffer.h"
 
 namespace orvanta {
@@ -25,9 +26,6 @@ using test::TextBuffer;
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kMax = std::numeric_limits<float>::max();
-constexpr int kAttack = 4;
-constexpr int kRelease = 13;
-constexpr int kBypass = 8;
 
 // The shipped rows with some replaced; the rows are listed in reverse so that placement by
 // index, not by position, is what the tests rely on.
@@ -131,42 +129,46 @@ struct ChangeCase {
 
 TEST(ParamTableChanges, ThresholdDecidesWhatIsAppliedAndTold) {
     const ChangeCase cases[] = {
-        {"a change is applied and told", kAttack, {0.6f}, {{kAttack, 0.6f}}, 1.2f},
+        {"a change is applied and told", param::kAttack, {0.6f}, {{param::kAttack, 0.6f}}, 1.2f},
         {"a repeat within the threshold is dropped",
-         kAttack,
+         param::kAttack,
          {0.5f, 0.500009f},
-         {{kAttack, 0.5f}},
+         {{param::kAttack, 0.5f}},
          1.0f},
         {"a change of the threshold goes on",
-         kAttack,
+         param::kAttack,
          {0.5f, 0.50001f},
-         {{kAttack, 0.5f}, {kAttack, 0.50001f}},
+         {{param::kAttack, 0.5f}, {param::kAttack, 0.50001f}},
          1.00002f},
         {"a later change is told with its own value",
-         kAttack,
+         param::kAttack,
          {0.5f, 0.6f},
-         {{kAttack, 0.5f}, {kAttack, 0.6f}},
+         {{param::kAttack, 0.5f}, {param::kAttack, 0.6f}},
          1.2f},
-        {"the default's own position is a repeat", kAttack, {0.25f}, {}, 0.5f},
+        {"the default's own position is a repeat", param::kAttack, {0.25f}, {}, 0.5f},
         {"a first saved 0 on a row that starts on is restored",
-         kBypass,
+         param::kFilterBypass,
          {0.0f},
-         {{kBypass, 0.0f}},
+         {{param::kFilterBypass, 0.0f}},
          0.0f},
-        {"NaN is dropped", kAttack, {kNaN}, {}, 0.5f},
-        {"infinities are dropped", kAttack, {kInf, -kInf}, {}, 0.5f},
-        {"values whose real value overflows are dropped", kAttack, {kMax, -kMax}, {}, 0.5f},
-        {"so are they on another row", kRelease, {0.7f, kMax}, {{kRelease, 0.7f}}, 1.4f},
+        {"NaN is dropped", param::kAttack, {kNaN}, {}, 0.5f},
+        {"infinities are dropped", param::kAttack, {kInf, -kInf}, {}, 0.5f},
+        {"values whose real value overflows are dropped", param::kAttack, {kMax, -kMax}, {}, 0.5f},
+        {"so are they on another row",
+         param::kFilterRelease,
+         {0.7f, kMax},
+         {{param::kFilterRelease, 0.7f}},
+         1.4f},
         {"the largest value a real value holds is taken",
-         kAttack,
+         param::kAttack,
          {kMax / 4},
-         {{kAttack, kMax / 4}},
+         {{param::kAttack, kMax / 4}},
          kMax / 2},
         {"before the first change, a value near the default's position that gives another real "
          "value is taken",
-         kAttack,
+         param::kAttack,
          {0.250004f},
-         {{kAttack, 0.250004f}},
+         {{param::kAttack, 0.250004f}},
          0.500008f},
     };
     for (const ChangeCase& c : cases) {
@@ -195,23 +197,23 @@ TEST(ParamTableChanges, RealValueIsStoredBeforeTheListenerIsTold) {
     ParamTable table;
     listener.table = &table;
     table.setListener(&listener);
-    table.setParameter(kAttack, 1.0f);
+    table.setParameter(param::kAttack, 1.0f);
     EXPECT_EQ(listener.textSeen, "2.000000");
 }
 
 TEST(ParamTableChanges, ReadOnlyRowIgnoresEverySet) {
-    const TestRows rows{testRow(kAttack, ParamKind::Linear, 0.5f, 0.0f, 2.0f, 1)};
+    const TestRows rows{testRow(param::kAttack, ParamKind::Linear, 0.5f, 0.0f, 2.0f, 1)};
     ParamTable table(rows.rows);
     RecordingListener listener;
     table.setListener(&listener);
     for (float x : {1.0f, 0.0f, 0.5f, 0.25f, 2.0f}) {
-        table.setParameter(kAttack, x);
+        table.setParameter(param::kAttack, x);
     }
-    EXPECT_TRUE(table.isReadOnly(kAttack));
-    EXPECT_FALSE(table.isReadOnly(kAttack + 1));
+    EXPECT_TRUE(table.isReadOnly(param::kAttack));
+    EXPECT_FALSE(table.isReadOnly(param::kAttack + 1));
     EXPECT_TRUE(listener.calls.empty());
-    EXPECT_EQ(table.getRealValue(kAttack), 0.5f);
-    EXPECT_EQ(displayOf(table, kAttack, 44100.0f), "0.500000");
+    EXPECT_EQ(table.getRealValue(param::kAttack), 0.5f);
+    EXPECT_EQ(displayOf(table, param::kAttack, 44100.0f), "0.500000");
 }
 
 TEST(ParamTableIndexes, OutOfRangeIndexChangesNothingAndLeavesDisplayBufferAlone) {
@@ -246,23 +248,23 @@ TEST(ParamTableInstances, TablesDoNotAffectEachOther) {
     ParamTable first;
     RecordingListener firstListener;
     first.setListener(&firstListener);
-    first.setParameter(kAttack, 1.0f);
+    first.setParameter(param::kAttack, 1.0f);
 
     ParamTable second;  // building another table leaves the first one's values alone
     RecordingListener secondListener;
     second.setListener(&secondListener);
-    second.setParameter(kBypass, 0.0f);
+    second.setParameter(param::kFilterBypass, 0.0f);
 
-    EXPECT_EQ(first.getRealValue(kAttack), 2.0f);
-    EXPECT_EQ(first.getRealValue(kBypass), 1.0f);
-    EXPECT_EQ(second.getRealValue(kAttack), 0.5f);
-    EXPECT_EQ(second.getRealValue(kBypass), 0.0f);
+    EXPECT_EQ(first.getRealValue(param::kAttack), 2.0f);
+    EXPECT_EQ(first.getRealValue(param::kFilterBypass), 1.0f);
+    EXPECT_EQ(second.getRealValue(param::kAttack), 0.5f);
+    EXPECT_EQ(second.getRealValue(param::kFilterBypass), 0.0f);
     EXPECT_EQ(firstListener.calls.size(), 1u);
     EXPECT_EQ(secondListener.calls.size(), 1u);
 
     // The second table's first set of the same value is not a repeat of the first table's.
-    second.setParameter(kAttack, 1.0f);
-    EXPECT_EQ(second.getRealValue(kAttack), 2.0f);
+    second.setParameter(param::kAttack, 1.0f);
+    EXPECT_EQ(second.getRealValue(param::kAttack), 2.0f);
 }
 
 // What a host saves is getParameter's answer; a fresh table given it must hold the same real
@@ -324,7 +326,7 @@ TEST(ParamTableThreads, TwoWritersLeaveTheLastValueAndTheRealValueTogether) {
         for (int r = 1; r <= kRounds; ++r) {
             while (round.load(std::memory_order_acquire) < r) {
             }
-            table.setParameter(kAttack, value);
+            table.setParameter(param::kAttack, value);
             done.fetch_add(1, std::memory_order_acq_rel);
         }
     };
@@ -332,15 +334,15 @@ TEST(ParamTableThreads, TwoWritersLeaveTheLastValueAndTheRealValueTogether) {
     std::thread second(writer, kSecond);
     int inconsistent = 0;
     for (int r = 1; r <= kRounds; ++r) {
-        table.setParameter(kAttack, 0.5f);
+        table.setParameter(param::kAttack, 0.5f);
         round.store(r, std::memory_order_release);
         while (done.load(std::memory_order_acquire) < 2 * r) {
         }
         // Both values set again in turn must both be applied.
-        table.setParameter(kAttack, kFirst);
-        const bool firstApplied = table.getRealValue(kAttack) == 0.4f;
-        table.setParameter(kAttack, kSecond);
-        const bool secondApplied = table.getRealValue(kAttack) == 1.6f;
+        table.setParameter(param::kAttack, kFirst);
+        const bool firstApplied = table.getRealValue(param::kAttack) == 0.4f;
+        table.setParameter(param::kAttack, kSecond);
+        const bool secondApplied = table.getRealValue(param::kAttack) == 1.6f;
         inconsistent += firstApplied && secondApplied ? 0 : 1;
     }
     first.join();

@@ -6,13 +6,13 @@
 #include <cstring>
 #include <string>
 
+#include "params/param_ids.h"
 #include "tests/plugin/plugin_file.h"
 
 namespace orvanta::test {
 namespace {
 
 constexpr int kSteps = 16384;  // values i / 16384, 0 and 1 included
-constexpr int kVol = 14;
 
 // FNV-1a over each value's display text and the bits of getParameter's answer.
 struct Digest {
@@ -83,8 +83,8 @@ TEST_P(DisplaySweep, TextsAndValuesMatchTheDigestsOfEveryBuild) {
 
 TEST_P(DisplaySweep, DecibelsAreTruncatedFromTheExactLogarithm) {
     // 20 log10(0.5625) = -4.9975494...
-    instance->setParameter(kVol, 0.5625f);
-    EXPECT_EQ(instance->parameterDisplay(kVol), "-4.99754");
+    instance->setParameter(param::kVolume, 0.5625f);
+    EXPECT_EQ(instance->parameterDisplay(param::kVolume), "-4.99754");
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DisplaySweep, ::testing::ValuesIn(kPluginFiles), pluginFileName);

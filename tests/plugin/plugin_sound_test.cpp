@@ -2,6 +2,7 @@
 #include <cmath>
 #include <vector>
 
+#include "params/param_ids.h"
 #include "tests/plugin/plugin_file.h"
 
 namespace orvanta::test {
@@ -11,9 +12,6 @@ using host::MidiMessage;
 using host::noteOff;
 using host::noteOn;
 using host::PluginInstance;
-
-constexpr VstInt32 kAttack = 4;
-constexpr VstInt32 kVolume = 14;
 
 float peak(std::span<const float> samples) {
     float result = 0.0f;
@@ -63,7 +61,7 @@ TEST_P(PluginSound, NotesSentAsEventsSound) {
 
 TEST_P(PluginSound, EventOffsetDelaysTheNoteToItsFrame) {
     instance->start();
-    instance->setParameter(kAttack, 0.0f);
+    instance->setParameter(param::kAttack, 0.0f);
     const auto block = render(*instance, {noteOn(69, 127, 100)}, 512);
     EXPECT_EQ(peak(std::span(block).first(100)), 0.0f);
     EXPECT_GT(peak(std::span(block).subspan(100)), 0.01f);
@@ -90,7 +88,7 @@ TEST_P(PluginSound, AccumulatingProcessAddsWhatReplacingWrites) {
     replacing->start();
     accumulating->start();
     for (auto* instance : {replacing.get(), accumulating.get()}) {
-        instance->setParameter(kAttack, 0.0f);  // every note shows from its first frame
+        instance->setParameter(param::kAttack, 0.0f);  // every note shows from its first frame
     }
     // Long enough for the base to render in pieces; every event keeps its own frame, also those
     // on the first and last frame of a piece and in later pieces.
@@ -119,11 +117,11 @@ TEST_P(PluginSound, TwoInstancesStayIndependent) {
     auto loud = makeInstance();
     quiet->start();
     loud->start();
-    quiet->setParameter(kVolume, 0.0f);
-    EXPECT_EQ(quiet->getParameter(kVolume), 0.0f);
-    EXPECT_EQ(loud->getParameter(kVolume), 1.0f);
-    EXPECT_EQ(quiet->parameterDisplay(kVolume), "-oo");
-    EXPECT_EQ(loud->parameterDisplay(kVolume), "0.000000");
+    quiet->setParameter(param::kVolume, 0.0f);
+    EXPECT_EQ(quiet->getParameter(param::kVolume), 0.0f);
+    EXPECT_EQ(loud->getParameter(param::kVolume), 1.0f);
+    EXPECT_EQ(quiet->parameterDisplay(param::kVolume), "-oo");
+    EXPECT_EQ(loud->parameterDisplay(param::kVolume), "0.000000");
 
     char name[] = "quiet";
     quiet->dispatch(effSetProgramName, 0, 0, name);
@@ -135,8 +133,8 @@ TEST_P(PluginSound, TwoInstancesStayIndependent) {
     EXPECT_GT(peak(loudSound), 0.01f);
     // A third instance created later changes neither.
     auto late = makeInstance();
-    EXPECT_EQ(quiet->getParameter(kVolume), 0.0f);
-    EXPECT_EQ(late->getParameter(kVolume), 1.0f);
+    EXPECT_EQ(quiet->getParameter(param::kVolume), 0.0f);
+    EXPECT_EQ(late->getParameter(param::kVolume), 1.0f);
     EXPECT_GT(peak(render(*loud, {}, 512)), 0.01f);
 }
 

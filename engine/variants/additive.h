@@ -1,0 +1,156 @@
+// Lunder: the sum of the first four harmonics, weighted by Amp1..Amp4, no tremolo, a cutoff a
+// tenth of the filter envelope's level above the note, releases from wherever the levels stand.
+// The plain per-frame form first, then the vector form of the render loop (compiled once per
+// instruction set).
+#ifndef ORVANTA_ENGINE_VARIANTS_ADDITIVE_H_
+#define ORVANTA_ENGINE_VARIANTS_ADDITIVE_H_
+
+#include <cmath>
+
+#include "engine/frame_inputs.h"
+#include "engine/oscillator_phase.h"
+#include "engine/voice_state.h"
+#include "params/param_desc.h"
+#include "params/param_ids.h"
+#include "params/param_table.h"
+
+namespace orvanta {
+
+struct Additive {
+    // index, realValue, default, min, max, name, label, kind, readOnly. A narrower filter
+    // quality range and a slower filter attack than Korvel's.
+    static constexpr ParamDesc kParams[kNumParams] = {
+        {param::kAmp1, 0.0f, 1.0f, 0.0f, 1.0f, "Amp1", "dB", ParamKind::Decibel, 0},
+        {param::kAmp2, 0.0f, 0.0f, 0.0f, 1.0f, "Amp2", "dB", ParamKind::Decibel, 0},
+        {param::kAmp3, 0.0f, 0.333f, 0.0f, 1.0f, "Amp3", "dB", ParamKind::Decibel, 0},
+        {param::kAmp4, 0.0f, 0.0f, 0.0f, 1.0f, "Amp4", "dB", ParamKind::Decibel, 0},
+        {param::kAttack, 0.0f, 0.5f, 0.0f, 2.0f, "Attack", "s", ParamKind::Linear, 0},
+        {param::kDecay, 0.0f, 0.5f, 0.0f, 2.0f, "Decay", "s", ParamKind::Linear, 0},
+        {param::kSustain, 0.0f, 0.5f, 0.01f, 1.0f, "Sustain", "dB", ParamKind::Decibel, 0},
+        {param::kRelease, 0.0f, 0.5f, 0.0f, 2.0f, "Release", "s", ParamKind::Linear, 0},
+        {param::kFilterBypass, 0.0f, 1.0f, 0.0f, 1.0f, "fBypass", "", ParamKind::Switch, 0},
+        {param::kFilterQuality, 0.0f, 0.1f, 0.1f, 1.0f, "fQual", "", ParamKind::Linear, 0},
+        {param::kFilterAttack, 0.0f, 1.0f, 1.0f, 10.0f, "fAtt", "s", ParamKind::Linear, 0},
+        {param::kFilterDecay, 0.0f, 0.5f, 0.0f, 2.0f, "fDec", "s", ParamKind::Linear, 0},
+        {param::kFilterSustain, 0.0f, 0.5f, 0.01f, 1.0f, "fSus", "dB", ParamKind::Decibel, 0},
+        {param::kFilterRelease, 0.0f, 0.5f, 0.0f, 2.0f, "fRel", "s", ParamKind::Linear, 0},
+        {param::kVolume, 0.0f, 1.0f, 0.0f, 1.0f, "Vol", "dB", ParamKind::Decibel, 0},
+    };
+
+    // Added to a release time before it is turned into frames.
+    static constexpr float kReleaseAddend = 0.000171f;
+
+    static void readParameters(const ParamTable& params, FrameInputs& in) {
+        in.harmonicAmp[0] = params.getRealValue(param::kAmp1);
+        in.harmonicAmp[1] = params.getRealValue(param::kAmp2);
+        in.harmonicAmp[2] = params.getRealValue(param::kAmp3);
+        in.harmonicAmp[3] = params.getRealValue(param::kAmp4);
+    }
+
+    static bool cutoffFollowsLfo(const FrameInputs& /*in*/) { return false; }
+    static bool needsLfo(const FrameInputs& /*in*/) { return false; }
+
+    // The voice's raw sample of the frame.
+    static float oscillatorSample(const VoiceState& v, const FrameInputs& in) {
+        const double cycles = static_cast<double>(v.frequency) * in.time;
+        const double tone = cycles + static_cast<double>(v.phaseOffset);
+        float sum = 0.0f;
+        for (int h = 0; h < 4; ++h) {
+            sum += in.harmonicAmp[h] * sineOfCycles(tone * (h + 1));
+        }
+        return sum / 4.0f;
+    }
+
+    static float tremolo(float sample, const FrameInputs& /*in*/) { return sample; }
+
+    // The filter's cutoff from the note's frequency and the filter envelope's level.
+    static float cutoff(float frequency, float level, float /*lfo*/, const FrameInputs& /*in*/) {
+        return frequency + (level / 10.0f) * frequency;
+    }
+
+    // The largest input the voice's filter gets: the harmonic sum at its peak.
+    static double filterInputBound(const FrameInputs& in) {
+        return (std::fabs(in.harmonicAmp[0]) + std::fabs(in.harmonicAmp[1]) +
+                std::fabs(in.harmonicAmp[2]) + std::fabs(in.harmonicAmp[3])) /
+               4.0;
+    }
+
+    static bool filterInputIsBroadband(const FrameInputs& /*in*/) { return false; }
+
+    // What each envelope's release falls from: wherever it stands.
+    struct ReleaseFrom {
+        float amp;
+        float filter;
+    };
+    static ReleaseFrom releaseFrom(const ParamTable& /*params*/, const VoiceState& v) {
+        return {v.ampLevel, v.filterLevel};
+    }
+};
+
+}  // namespace orvanta
+
+#endif  // ORVANTA_ENGINE_VARIANTS_ADDITIVE_H_
+
+// The vector form, for each instruction set the render loop is compiled for.
+#if defined(HWY_NAMESPACE)
+#if defined(ORVANTA_ENGINE_VARIANTS_ADDITIVE_VECTOR_) == defined(HWY_TARGET_TOGGLE)
+#ifdef ORVANTA_ENGINE_VARIANTS_ADDITIVE_VECTOR_
+#undef ORVANTA_ENGINE_VARIANTS_ADDITIVE_VECTOR_
+#else
+#define ORVANTA_ENGINE_VARIANTS_ADDITIVE_VECTOR_
+#endif
+
+#include "engine/render_scratch.h"
+#include "engine/vector/kernels-inl.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace orvanta {
+namespace HWY_NAMESPACE {
+namespace {
+
+namespace hn = hwy::HWY_NAMESPACE;
+
+struct AdditiveVector {
+    using Plain = Additive;
+
+    // (Amp1 sin h1 + Amp2 sin h2 + Amp3 sin h3 + Amp4 sin h4) / 4, summed in that order. The upper
+    // harmonics come from the sine and cosine of the fundamental by the angle-sum rules, which
+    // agree with sines of their own phases to a few units in the last place.
+    static void fillHarmonicSum(const float* phase, const float* amp, float* out, int lanes) {
+        const DF df;
+        const auto twoPi = hn::Set(df, kTwoPi);
+        const auto two = hn::Set(df, 2.0f);
+        for (int k = 0; k < lanes; k += static_cast<int>(hn::Lanes(df))) {
+            const auto angle = hn::Mul(twoPi, hn::LoadU(df, phase + k));
+            const auto s1 = hn::Sin(df, angle);
+            const auto c1 = hn::Cos(df, angle);
+            const auto s2 = hn::Mul(two, hn::Mul(s1, c1));
+            const auto c2 = hn::Mul(hn::Sub(c1, s1), hn::Add(c1, s1));
+            const auto s3 = hn::MulAdd(s2, c1, hn::Mul(c2, s1));
+            const auto s4 = hn::Mul(two, hn::Mul(s2, c2));
+            auto sum = hn::Add(hn::Zero(df), hn::Mul(hn::Set(df, amp[0]), s1));
+            sum = hn::Add(sum, hn::Mul(hn::Set(df, amp[1]), s2));
+            sum = hn::Add(sum, hn::Mul(hn::Set(df, amp[2]), s3));
+            sum = hn::Add(sum, hn::Mul(hn::Set(df, amp[3]), s4));
+            hn::StoreU(hn::Div(sum, hn::Set(df, 4.0f)), df, out + k);
+        }
+    }
+
+    static void fillShared(const FrameInputs& /*in*/, RenderScratch& /*s*/, int /*lanes*/) {}
+
+    // The voice's samples of the chunk.
+    static void fillVoice(const FrameInputs& in, RenderScratch& s, double frequency,
+                          double phaseOffset, float* out, int lanes) {
+        fillFractions(s.time, frequency, phaseOffset, s.phase, lanes);
+        fillHarmonicSum(s.phase, in.harmonicAmp, out, lanes);
+    }
+};
+
+}  // namespace
+// NOLINTNEXTLINE(google-readability-namespace-comments)
+}  // namespace HWY_NAMESPACE
+}  // namespace orvanta
+HWY_AFTER_NAMESPACE();
+
+#endif
+#endif

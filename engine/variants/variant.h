@@ -1,0 +1,15 @@
+// The instrument this library is built as: the one place that picks a variant's rules.
+#pragma once
+
+#include <type_traits>
+
+#include "engine/variants/additive.h"
+#include "engine/variants/subtractive.h"
+#include "params/synth_variant.h"
+
+namespace orvanta {
+
+using Variant =
+    std::conditional_t<kSynthVariant == SynthVariant::Subtractive, Subtractive, Additive>;
+
+}  // namespace orvanta
