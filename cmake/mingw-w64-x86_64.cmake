@@ -30,8 +30,8 @@ set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 # must map the shared user data page, and the process ends at once ("failed to map the shared
 # user data: c0000018"). Without randomization the heap starts right after the loader.
 find_program(wine64_program NAMES wine64 PATHS /usr/lib/wine /usr/lib64/wine NO_CACHE)
-find_program(setarch_program NAMES setarch NO_CACHE)
-if(wine64_program AND setarch_program)
+if(wine64_program)
+  find_program(setarch_program NAMES setarch NO_CACHE REQUIRED)
   set(CMAKE_CROSSCOMPILING_EMULATOR
       ${setarch_program} x86_64 -R
       /usr/bin/env WINEDLLOVERRIDES=mscoree,mshtml= WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix
