@@ -8,6 +8,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libcairo2-dev libx11-dev libxtst-dev libfontconfig-dev fonts-liberation
   libsndfile1-dev libcli11-dev libstb-dev libfftw3-dev libhwy-dev libelf-dev
+  jackd2 libjack-jackd2-dev libinih-dev
   xvfb xauth x11-apps xdotool
   dpf-plugins-vst ardour
   g++-mingw-w64-x86-64-posix wine64 wine

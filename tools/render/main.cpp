@@ -16,6 +16,7 @@
 #include "host/plugin_kind.h"
 #include "host/vst_host.h"
 #include "tools/render/demo_phrase.h"
+#include "tools/render/factory_preset_option.h"
 #include "tools/render/midi_file.h"
 #include "tools/render/param_assignment.h"
 #include "tools/render/pending_file.h"
@@ -80,6 +81,9 @@ struct Options {
     int block = 512;
     double tail = 2.0;
     std::vector<std::string> params;
+    std::string preset;
+    bool listPresets = false;
+    std::int64_t leadIn = 0;
     bool info = false;
     bool quiet = false;
 };
@@ -174,6 +178,21 @@ int render(const Options& options) {
         return 1;
     }
 
+    if (options.listPresets) {
+        PresetBank bank;
+        if (!factoryBankOf(*plugin, bank, error)) {
+            printError(error);
+            return 1;
+        }
+        std::fputs(presetListText(bank).c_str(), stdout);
+        return 0;
+    }
+    // A factory sound first, so that --param settings change it.
+    if (!options.preset.empty() && !applyFactoryPreset(*plugin, options.preset, error)) {
+        printError(error);
+        return 1;
+    }
+
     std::vector<std::string> names;
     for (int i = 0; i < plugin->effect()->numParams; ++i) {
         names.push_back(plugin->parameterName(i));
@@ -191,7 +210,8 @@ int render(const Options& options) {
         plugin->setParameter(*index, assignment.value);
     }
 
-    const std::int64_t totalFrames = renderLength(sequence, options.rate, options.tail);
+    const std::int64_t totalFrames =
+        options.leadIn + renderLength(sequence, options.rate, options.tail);
     if (!fitsInWav(totalFrames, channels, format)) {
         printError("a render of " + secondsText(double(totalFrames) / options.rate) +
                    " does not fit in a WAV file (4 GiB)");
@@ -220,8 +240,9 @@ int render(const Options& options) {
     ProgressBar progress(!options.quiet && isatty(STDERR_FILENO) == 1, totalFrames, options.rate);
     RenderOutcome outcome;
     plugin->start();
-    const bool rendered = renderSequence(
-        *plugin, sequence, totalFrames, {wav, plot.get(), progress, stopRequested}, outcome, error);
+    const bool rendered =
+        renderSequence(*plugin, sequence, totalFrames,
+                       {wav, plot.get(), progress, stopRequested, options.leadIn}, outcome, error);
     progress.finish();
     plugin->stop();
     if (!rendered) {
@@ -293,6 +314,13 @@ int run(int argc, char** argv) {
                    "NAME=VALUE or INDEX=VALUE: set a parameter's normalized value before "
                    "playing; repeatable")
         ->allow_extra_args(false);
+    app.add_option("--preset", options.preset,
+                   "Start from this factory sound of Korvel or Lunder (before any --param)");
+    app.add_flag("--list-presets", options.listPresets,
+                 "List the factory sounds of Korvel or Lunder, then exit");
+    app.add_option("--lead-in", options.leadIn, "Silent frames rendered before the MIDI starts")
+        ->capture_default_str()
+        ->check(CLI::Range(std::int64_t{0}, std::int64_t{1} << 40));
     app.add_option("--tail", options.tail, "Seconds rendered after the last MIDI event")
         ->capture_default_str()
         ->check(CLI::Range(0.0, 3600.0));

@@ -26,7 +26,7 @@ bool renderSequence(host::PluginInstance& plugin, const MidiSequence& sequence,
     std::vector<std::int64_t> eventFrames;
     eventFrames.reserve(sequence.events.size());
     for (const MidiEvent& event : sequence.events) {
-        eventFrames.push_back(secondsToFrame(event.seconds, rate));
+        eventFrames.push_back(secondsToFrame(event.seconds, rate) + targets.leadInFrames);
     }
 
     std::vector<host::MidiMessage> messages;

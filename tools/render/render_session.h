@@ -30,6 +30,8 @@ struct RenderTargets {
     RenderPlot* plot = nullptr;  // optional
     ProgressBar& progress;
     const std::atomic<bool>& stopRequested;
+    // Silent frames rendered before the sequence's first frame; every event moves by as many.
+    std::int64_t leadInFrames = 0;
 };
 
 // Renders `totalFrames` frames of every output channel of `plugin` in blocks of its block

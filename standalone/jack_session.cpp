@@ -1,0 +1,209 @@
+#include "standalone/jack_session.h"
+
+#include <jack/midiport.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace orvanta {
+namespace {
+
+// libjack prints its own diagnostics; the program says what went wrong in one line instead.
+void quiet(const char*) {}
+
+// The messages of a block are handed to the core in batches on the stack.
+constexpr std::uint32_t kMidiBatch = 128;
+
+}  // namespace
+
+std::unique_ptr<JackSession> JackSession::open(const JackOptions& options, std::string& error) {
+    jack_set_error_function(quiet);
+    jack_set_info_function(quiet);
+    std::unique_ptr<JackSession> session(new JackSession);
+    jack_status_t status{};
+    int openOptions = JackNoStartServer;
+    if (!options.serverName.empty()) {
+        openOptions |= JackServerName;
+    }
+    session->client_ =
+        options.serverName.empty()
+            ? jack_client_open(options.clientName.c_str(), jack_options_t(openOptions), &status)
+            : jack_client_open(options.clientName.c_str(), jack_options_t(openOptions), &status,
+                               options.serverName.c_str());
+    if (session->client_ == nullptr) {
+        const char* env = std::getenv("JACK_DEFAULT_SERVER");
+        const std::string server = !options.serverName.empty()        ? options.serverName
+                                   : env != nullptr && env[0] != '\0' ? std::string(env)
+                                                                      : std::string("default");
+        if ((status & JackServerFailed) != 0 || (status & JackServerError) != 0) {
+            error = "no JACK server '" + server +
+                    "' is running (start jackd, or use PipeWire's JACK library)";
+        } else if ((status & JackInvalidOption) != 0 || (status & JackNameNotUnique) != 0) {
+            error = "the JACK server '" + server + "' refused the client name '" +
+                    options.clientName + "'";
+        } else {
+            error = "cannot connect to the JACK server '" + server + "'";
+        }
+        return nullptr;
+    }
+    jack_client_t* client = session->client_;
+    session->midiIn_ =
+        jack_port_register(client, "midi_in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+    session->outputs_[0] =
+        jack_port_register(client, "out_1", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
+    session->outputs_[1] =
+        jack_port_register(client, "out_2", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
+    if (session->midiIn_ == nullptr || session->outputs_[0] == nullptr ||
+        session->outputs_[1] == nullptr) {
+        error = "the JACK server refused to make the client's ports";
+        return nullptr;
+    }
+    return session;
+}
+
+JackSession::~JackSession() {
+    if (client_ != nullptr) {
+        if (!serverGone()) {
+            jack_deactivate(client_);
+        }
+        jack_client_close(client_);
+    }
+}
+
+float JackSession::sampleRate() const {
+    return static_cast<float>(jack_get_sample_rate(client_));
+}
+
+std::string JackSession::clientName() const {
+    return jack_get_client_name(client_);
+}
+
+std::string JackSession::shutdownReason() const {
+    return serverGone() ? std::string(shutdownReason_) : std::string();
+}
+
+bool JackSession::start(InstrumentCore& core, const JackOptions& options, std::string& warnings,
+                        std::string& error) {
+    core_ = &core;
+    pendingRate_.store(sampleRate(), std::memory_order_relaxed);
+    bufferSize_.store(jack_get_buffer_size(client_), std::memory_order_relaxed);
+    jack_set_process_callback(client_, process, this);
+    jack_set_buffer_size_callback(client_, bufferSizeChanged, this);
+    jack_set_sample_rate_callback(client_, sampleRateChanged, this);
+    jack_on_info_shutdown(client_, shutDown, this);
+    if (jack_activate(client_) != 0) {
+        error = "the JACK server did not start the client";
+        return false;
+    }
+    const auto connectAll = [&](const char** targets, bool fromUs, jack_port_t* const* ours,
+                                int ourCount, const char* what) {
+        if (targets == nullptr || targets[0] == nullptr) {
+            warnings += std::string("no physical ") + what + " ports to connect to\n";
+        } else if (fromUs) {
+            // out_1 to the first playback port, out_2 to the second (or the first again).
+            for (int i = 0; i < ourCount; ++i) {
+                const char* target = targets[std::min(i, targets[1] == nullptr ? 0 : 1)];
+                if (jack_connect(client_, jack_port_name(ours[i]), target) != 0) {
+                    warnings += std::string("cannot connect ") + jack_port_name(ours[i]) + " to " +
+                                target + "\n";
+                }
+            }
+        } else {
+            for (const char** source = targets; *source != nullptr; ++source) {
+                if (jack_connect(client_, *source, jack_port_name(ours[0])) != 0) {
+                    warnings += std::string("cannot connect ") + *source + " to " +
+                                jack_port_name(ours[0]) + "\n";
+                }
+            }
+        }
+        if (targets != nullptr) {
+            jack_free(targets);
+        }
+    };
+    if (options.connectOutputs) {
+        connectAll(jack_get_ports(client_, nullptr, JACK_DEFAULT_AUDIO_TYPE,
+                                  JackPortIsPhysical | JackPortIsInput),
+                   true, outputs_, 2, "audio playback");
+    }
+    if (options.connectMidi) {
+        connectAll(jack_get_ports(client_, nullptr, JACK_DEFAULT_MIDI_TYPE,
+                                  JackPortIsPhysical | JackPortIsOutput),
+                   false, &midiIn_, 1, "MIDI source");
+    }
+    return true;
+}
+
+int JackSession::process(jack_nframes_t frames, void* arg) {
+    auto* self = static_cast<JackSession*>(arg);
+    InstrumentCore& core = *self->core_;
+    const float rate = self->pendingRate_.load(std::memory_order_relaxed);
+    if (rate > 0.0f && rate != core.sampleRate()) {
+        core.setSampleRate(rate);
+    }
+    auto* left = static_cast<float*>(jack_port_get_buffer(self->outputs_[0], frames));
+    auto* right = static_cast<float*>(jack_port_get_buffer(self->outputs_[1], frames));
+    void* midi = jack_port_get_buffer(self->midiIn_, frames);
+    const jack_nframes_t blockStart = jack_last_frame_time(self->client_);
+    const std::uint32_t count = jack_midi_get_event_count(midi);
+
+    // Batches of messages go to the core with the frames rendered so far: the core renders a
+    // batch's block part only up to the next batch's first frame.
+    BlockMidi batch[kMidiBatch];
+    std::uint32_t done = 0;
+    std::uint32_t next = 0;
+    while (true) {
+        std::uint32_t size = 0;
+        while (next < count && size < kMidiBatch) {
+            jack_midi_event_t event;
+            if (jack_midi_event_get(&event, midi, next++) != 0) {
+                continue;
+            }
+            BlockMidi& message = batch[size++];
+            message.frame = std::max<std::uint32_t>(event.time, done) - done;
+            message.size = static_cast<std::uint8_t>(std::min<std::size_t>(event.size, 3));
+            std::memcpy(message.bytes, event.buffer, message.size);
+        }
+        // The part ends before the first message the batch could not take.
+        std::uint32_t end = frames;
+        if (next < count) {
+            jack_midi_event_t event;
+            if (jack_midi_event_get(&event, midi, next) == 0) {
+                end = std::clamp<std::uint32_t>(event.time, done, frames);
+            }
+        }
+        core.process(std::span(batch, size), left + done, right + done, end - done,
+                     std::uint64_t{blockStart} + done);
+        done = end;
+        if (next >= count) {
+            break;
+        }
+    }
+    if (done < frames) {
+        core.process({}, left + done, right + done, frames - done,
+                     std::uint64_t{blockStart} + done);
+    }
+    return 0;
+}
+
+int JackSession::bufferSizeChanged(jack_nframes_t frames, void* arg) {
+    // Nothing to reallocate: the core renders straight into the server's buffers.
+    static_cast<JackSession*>(arg)->bufferSize_.store(frames, std::memory_order_relaxed);
+    return 0;
+}
+
+int JackSession::sampleRateChanged(jack_nframes_t rate, void* arg) {
+    static_cast<JackSession*>(arg)->pendingRate_.store(static_cast<float>(rate),
+                                                       std::memory_order_relaxed);
+    return 0;
+}
+
+void JackSession::shutDown(jack_status_t code, const char* reason, void* arg) {
+    (void)code;
+    auto* self = static_cast<JackSession*>(arg);
+    std::strncpy(self->shutdownReason_, reason != nullptr ? reason : "",
+                 sizeof self->shutdownReason_ - 1);
+    self->serverGone_.store(true, std::memory_order_release);
+}
+
+}  // namespace orvanta

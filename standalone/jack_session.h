@@ -1,0 +1,61 @@
+// The program's JACK client: a MIDI input port and two audio output ports, played through the
+// instrument core in the server's process callback.
+#pragma once
+
+#include <jack/jack.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include "standalone/instrument_core.h"
+
+namespace orvanta {
+
+struct JackOptions {
+    std::string clientName;
+    std::string serverName;  // empty: the default server (JACK_DEFAULT_SERVER or "default")
+    bool connectOutputs = true;
+    bool connectMidi = false;
+};
+
+class JackSession {
+  public:
+    // Opens the client without starting a server. Null with one line in `error` when no server
+    // answers or the ports cannot be made.
+    static std::unique_ptr<JackSession> open(const JackOptions& options, std::string& error);
+    ~JackSession();
+
+    JackSession(const JackSession&) = delete;
+    JackSession& operator=(const JackSession&) = delete;
+
+    float sampleRate() const;
+    // Starts processing through `core`, then makes the connections asked for. A connection that
+    // fails is reported in `warnings` (one line each) and does not stop the program.
+    bool start(InstrumentCore& core, const JackOptions& options, std::string& warnings,
+               std::string& error);
+
+    std::string clientName() const;
+    // Set once the server has shut down or the client was thrown out; the client is then dead.
+    bool serverGone() const { return serverGone_.load(std::memory_order_acquire); }
+    std::string shutdownReason() const;
+    std::uint32_t bufferSize() const { return bufferSize_.load(std::memory_order_relaxed); }
+
+  private:
+    JackSession() = default;
+    static int process(jack_nframes_t frames, void* arg);
+    static int bufferSizeChanged(jack_nframes_t frames, void* arg);
+    static int sampleRateChanged(jack_nframes_t rate, void* arg);
+    static void shutDown(jack_status_t code, const char* reason, void* arg);
+
+    jack_client_t* client_ = nullptr;
+    jack_port_t* midiIn_ = nullptr;
+    jack_port_t* outputs_[2] = {};
+    InstrumentCore* core_ = nullptr;
+    std::atomic<float> pendingRate_{0.0f};
+    std::atomic<std::uint32_t> bufferSize_{0};
+    std::atomic<bool> serverGone_{false};
+    char shutdownReason_[256] = {};
+};
+
+}  // namespace orvanta

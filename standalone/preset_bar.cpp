@@ -1,0 +1,83 @@
+#include "standalone/preset_bar.h"
+
+#include "platform/gui/font.h"
+
+namespace orvanta {
+namespace {
+
+constexpr int kButtonWidth = 110;
+
+// A text that steps the factory sounds when clicked.
+class StepButton : public CTextLabel {
+  public:
+    StepButton(const CRect& size, const char* text, int direction,
+               const std::function<void(int)>& step)
+        : CTextLabel(size, text), direction_(direction), step_(step) {}
+
+    bool onMouseDown(CPoint where, CButtonState buttons) override {
+        (void)where;
+        if ((buttons & kLButton) != 0) {
+            step_(direction_);
+        }
+        return false;
+    }
+
+  private:
+    int direction_;
+    std::function<void(int)> step_;
+};
+
+void style(CTextLabel* label, CHoriTxtAlign align, CColor color) {
+    label->setHoriAlign(align);
+    label->setFont(kNormalFontSmall);
+    label->setFontColor(color);
+    label->setBackColor(kBlackCColor);
+    label->setFrameColor(kBlackCColor);
+}
+
+}  // namespace
+
+bool PresetBar::open(void* parentWindow, int width, std::function<void(int)> step) {
+    close();
+    auto* frame = new CFrame(CRect(0, 0, width, kHeight), parentWindow, this);
+    if (!frame->isValid()) {
+        frame->forget();
+        return false;
+    }
+    frame->setBackgroundColor(kBlackCColor);
+    auto* previous = new StepButton(CRect(0, 0, kButtonWidth, kHeight), "< previous", -1, step);
+    auto* next = new StepButton(CRect(width - kButtonWidth, 0, width, kHeight), "next >", 1, step);
+    name_ = new CTextLabel(CRect(kButtonWidth, 0, width - kButtonWidth, kHeight));
+    style(previous, kCenterText, kYellowCColor);
+    style(next, kCenterText, kYellowCColor);
+    style(name_, kCenterText, kWhiteCColor);
+    frame->addView(previous);
+    frame->addView(name_);
+    frame->addView(next);
+    frame_ = frame;
+    return true;
+}
+
+void PresetBar::close() {
+    if (frame_ != nullptr) {
+        frame_->close();
+        frame_->forget();
+        frame_ = nullptr;
+        name_ = nullptr;
+    }
+}
+
+void PresetBar::idle() {
+    if (frame_ != nullptr) {
+        frame_->idle();
+    }
+}
+
+void PresetBar::showName(const std::string& name) {
+    if (name_ != nullptr) {
+        name_->setText(name.c_str());
+        name_->setDirty();
+    }
+}
+
+}  // namespace orvanta

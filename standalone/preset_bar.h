@@ -1,0 +1,39 @@
+// The strip under the editor in the program's window: the current factory sound's name between
+// a "previous" and a "next" button.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/gui/frame.h"
+#include "platform/gui/frame_editor.h"
+#include "platform/gui/text_label.h"
+
+namespace orvanta {
+
+class PresetBar final : private gui::FrameEditor {
+  public:
+    static constexpr int kHeight = 24;
+
+    PresetBar() = default;
+    ~PresetBar() { close(); }
+    PresetBar(const PresetBar&) = delete;
+    PresetBar& operator=(const PresetBar&) = delete;
+
+    // parentWindow: the X window the bar fills. step is called with -1 or +1 on a click.
+    bool open(void* parentWindow, int width, std::function<void(int)> step);
+    void close();
+    void idle();
+    void showName(const std::string& name);
+    std::string shownName() const { return name_ != nullptr ? name_->getText() : ""; }
+
+  private:
+    void beginEdit(long index) override { (void)index; }
+    void endEdit(long index) override { (void)index; }
+    void doIdleStuff() override {}
+
+    CFrame* frame_ = nullptr;
+    CTextLabel* name_ = nullptr;
+};
+
+}  // namespace orvanta

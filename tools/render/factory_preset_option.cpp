@@ -1,0 +1,51 @@
+#include "tools/render/factory_preset_option.h"
+
+#include <cstdio>
+
+#include "presets/factory_presets.h"
+
+namespace orvanta {
+
+bool factoryBankOf(host::PluginInstance& plugin, PresetBank& bank, std::string& error) {
+    const std::string effect = plugin.effectName();
+    const std::string_view text = factoryPresetText(effect);
+    if (plugin.vendorString() != "Talmerin" || text.empty() ||
+        plugin.effect()->numParams != kNumParams) {
+        error = "factory sounds exist only for Korvel and Lunder, not for '" + effect + "'";
+        return false;
+    }
+    std::array<std::string, kNumParams> names;
+    for (int i = 0; i < kNumParams; ++i) {
+        names[i] = plugin.parameterName(i);
+    }
+    return parsePresetBank(text, factoryPresetSource(effect), names, bank, error);
+}
+
+bool applyFactoryPreset(host::PluginInstance& plugin, const std::string& name, std::string& error) {
+    PresetBank bank;
+    if (!factoryBankOf(plugin, bank, error)) {
+        return false;
+    }
+    const FactoryPreset* preset = findPreset(bank, name);
+    if (preset == nullptr) {
+        error = "--preset: " + bank.instrument + " has no factory sound called '" + name +
+                "' (--list-presets shows them)";
+        return false;
+    }
+    for (int i = 0; i < kNumParams; ++i) {
+        plugin.setParameter(i, preset->values[i]);
+    }
+    return true;
+}
+
+std::string presetListText(const PresetBank& bank) {
+    std::string text = "Program  Name\n";
+    for (std::size_t i = 0; i < bank.presets.size(); ++i) {
+        char number[32];
+        std::snprintf(number, sizeof number, "%7zu  ", i + 1);
+        text += number + bank.presets[i].name + "\n";
+    }
+    return text;
+}
+
+}  // namespace orvanta
