@@ -159,6 +159,26 @@ void ParamTable::updateRealValue(int index, float value) {
     }
 }
 
+void ParamTable::setRealValue(int index, float real) {
+    if (!isValidIndex(index) || rows_[index].readOnly != 0 || !std::isfinite(real)) {
+        return;
+    }
+    const float normalized = normalizedFromReal(index, real);
+    if (!std::isfinite(normalized)) {
+        return;
+    }
+    State current = state_[index].load(std::memory_order_acquire);
+    do {
+        if (realOf(current) == real) {
+            return;
+        }
+    } while (!state_[index].compare_exchange_weak(
+        current, pack(normalized, real), std::memory_order_acq_rel, std::memory_order_acquire));
+    if (listener_ != nullptr) {
+        listener_->parameterChanged(index, getParameter(index));
+    }
+}
+
 float ParamTable::mapToReal(int index, float value) const {
     const ParamDesc& row = rows_[index];
     const double x = value;

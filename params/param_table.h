@@ -51,6 +51,11 @@ class ParamTable {
     // Maps value by the row's kind and stores it as the real value; the last accepted
     // normalized value stays as it is.
     void updateRealValue(int index, float value);
+    // Stores a real value as it is, for formats whose hosts speak in real values: the
+    // normalized value becomes the one getParameter answers for it. A value that is not
+    // finite, or repeats the current real value, changes nothing; a read-only row ignores it.
+    // Tells the listener of each change, as setParameter does.
+    void setRealValue(int index, float real);
 
     // The row as the table was given it (its realValue field is the default's): the current
     // real value is getRealValue's.

@@ -11,6 +11,7 @@ packages=(
   jackd2 libjack-jackd2-dev libinih-dev
   xvfb xauth x11-apps xdotool
   dpf-plugins-vst ardour
+  lv2-dev liblilv-dev lilv-utils sordi dpf-plugins-lv2
   g++-mingw-w64-x86-64-posix wine64 wine
 )
 

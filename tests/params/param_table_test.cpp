@@ -216,6 +216,43 @@ TEST(ParamTableChanges, ReadOnlyRowIgnoresEverySet) {
     EXPECT_EQ(displayOf(table, param::kAttack, 44100.0f), "0.500000");
 }
 
+// Formats whose hosts send real values store them as they are: every real value of a row's
+// range, and a later normalized set still takes the usual path.
+TEST(ParamTableRealValues, StoredAsGivenToldOnceAndRefusedWhenNotFinite) {
+    const TestRows rows{testRow(param::kAttack + 1, ParamKind::Linear, 0.5f, 0.0f, 2.0f, 1)};
+    ParamTable table(rows.rows);
+    RecordingListener listener;
+    table.setListener(&listener);
+    struct Case {
+        int index;
+        float real;
+        float expectedReal;
+        std::size_t calls;
+    } cases[] = {
+        {param::kAttack, 0.7f, 0.7f, 1},      // a real value a normalized set cannot reach exactly
+        {param::kAttack, 0.7f, 0.7f, 1},      // a repeat is no change
+        {param::kAttack, kNaN, 0.7f, 1},      // not a number: kept as it was
+        {param::kAttack, kInf, 0.7f, 1},      // an infinity likewise
+        {param::kAttack + 1, 1.5f, 0.5f, 1},  // read-only row
+        {kNumParams, 1.0f, 0.0f, 1},          // no such parameter
+        {param::kFilterBypass, 0.0f, 0.0f, 2},  // a switch's off
+    };
+    for (const Case& c : cases) {
+        table.setRealValue(c.index, c.real);
+        if (c.index < kNumParams) {
+            EXPECT_EQ(table.getRealValue(c.index), c.expectedReal) << c.index << " " << c.real;
+        }
+        EXPECT_EQ(listener.calls.size(), c.calls) << c.index << " " << c.real;
+    }
+    ASSERT_EQ(listener.calls.size(), 2u);
+    EXPECT_EQ(listener.calls[0].second, table.getParameter(param::kAttack));
+    EXPECT_EQ(displayOf(table, param::kAttack, 44100.0f),
+              "0.699999");  // the float below 0.7, truncated
+    EXPECT_EQ(table.getParameter(param::kFilterBypass), 0.0f);
+    table.setParameter(param::kAttack, 1.0f);
+    EXPECT_EQ(table.getRealValue(param::kAttack), 2.0f);
+}
+
 TEST(ParamTableIndexes, OutOfRangeIndexChangesNothingAndLeavesDisplayBufferAlone) {
     for (int index : {-1, kNumParams, INT_MIN, INT_MAX}) {
         SCOPED_TRACE(index);

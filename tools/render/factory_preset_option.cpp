@@ -2,15 +2,31 @@
 
 #include <cstdio>
 
+#include "host/lv2/lv2_instance.h"
+#include "host/vst_host.h"
 #include "presets/factory_presets.h"
 
 namespace orvanta {
 
-bool factoryBankOf(host::PluginInstance& plugin, PresetBank& bank, std::string& error) {
-    const std::string effect = plugin.effectName();
+namespace {
+
+// Ours: the vendor of the VST build, or a URI of ours for the LV2 build.
+bool isOurs(host::Instrument& plugin) {
+    if (host::PluginInstance* vst = plugin.vst()) {
+        return vst->vendorString() == "Talmerin";
+    }
+    if (host::Lv2Instance* lv2 = plugin.lv2()) {
+        return lv2->uri().rfind("https://orvanta.example/plugins/", 0) == 0;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool factoryBankOf(host::Instrument& plugin, PresetBank& bank, std::string& error) {
+    const std::string effect = plugin.name();
     const std::string_view text = factoryPresetText(effect);
-    if (plugin.vendorString() != "Talmerin" || text.empty() ||
-        plugin.effect()->numParams != kNumParams) {
+    if (!isOurs(plugin) || text.empty() || plugin.numParameters() != kNumParams) {
         error = "factory sounds exist only for Korvel and Lunder, not for '" + effect + "'";
         return false;
     }
@@ -21,7 +37,7 @@ bool factoryBankOf(host::PluginInstance& plugin, PresetBank& bank, std::string& 
     return parsePresetBank(text, factoryPresetSource(effect), names, bank, error);
 }
 
-bool applyFactoryPreset(host::PluginInstance& plugin, const std::string& name, std::string& error) {
+bool applyFactoryPreset(host::Instrument& plugin, const std::string& name, std::string& error) {
     PresetBank bank;
     if (!factoryBankOf(plugin, bank, error)) {
         return false;

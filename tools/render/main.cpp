@@ -1,5 +1,5 @@
-// orvanta-render: plays a standard MIDI file, or a built-in demo phrase, through any VST 2.4
-// instrument and writes the result as a WAV file, optionally with a picture of it.
+// orvanta-render: plays a standard MIDI file, or a built-in demo phrase, through any VST 2.4 or
+// LV2 instrument and writes the result as a WAV file, optionally with a picture of it.
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -13,10 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "host/plugin_kind.h"
+#include "host/lv2/lv2_instance.h"
+#include "host/lv2/open_instrument.h"
 #include "host/vst_host.h"
 #include "tools/render/demo_phrase.h"
 #include "tools/render/factory_preset_option.h"
+#include "tools/render/lv2_info.h"
 #include "tools/render/midi_file.h"
 #include "tools/render/param_assignment.h"
 #include "tools/render/pending_file.h"
@@ -119,67 +121,185 @@ std::string secondsText(double seconds) {
     return text;
 }
 
-int render(const Options& options) {
+// The parameter assignments of --param, parsed before anything is loaded.
+bool parseAssignments(const Options& options, std::vector<ParamAssignment>& assignments) {
     std::string error;
-
-    std::vector<ParamAssignment> assignments;
     for (const std::string& text : options.params) {
         ParamAssignment assignment;
         if (!parseParamAssignment(text, assignment, error)) {
             printError(error);
-            return 1;
+            return false;
         }
         assignments.push_back(assignment);
+    }
+    return true;
+}
+
+// The MIDI file of --midi, or the demo phrase.
+bool loadSequence(const Options& options, MidiSequence& sequence) {
+    if (options.midiPath.empty()) {
+        sequence = demoPhrase();
+        return true;
+    }
+    std::string error;
+    if (!readMidiFile(options.midiPath, sequence, error)) {
+        printError(error);
+        return false;
+    }
+    return true;
+}
+
+// The instrument at the rate and block size of the options: an LV2 bundle or URI, or a VST file.
+std::unique_ptr<host::Instrument> openPlugin(const Options& options) {
+    host::HostSettings settings;
+    settings.sampleRate = static_cast<float>(options.rate);
+    settings.blockSize = options.block;
+    std::string error;
+    std::unique_ptr<host::Instrument> plugin =
+        host::openInstrument(options.pluginPath, settings, error);
+    if (plugin == nullptr) {
+        printError(error);
+    }
+    return plugin;
+}
+
+std::string infoText(host::Instrument& plugin) {
+    if (host::Lv2Instance* lv2 = plugin.lv2()) {
+        return lv2InfoText(*lv2);
+    }
+    return pluginInfoText(*plugin.vst());
+}
+
+bool applyPreset(host::Instrument& plugin, const Options& options) {
+    std::string error;
+    if (!options.preset.empty() && !applyFactoryPreset(plugin, options.preset, error)) {
+        printError(error);
+        return false;
+    }
+    return true;
+}
+
+bool applyParameters(host::Instrument& plugin, const std::vector<ParamAssignment>& assignments) {
+    std::vector<std::string> names;
+    for (int i = 0; i < plugin.numParameters(); ++i) {
+        names.push_back(plugin.parameterName(i));
+    }
+    std::string error;
+    for (const ParamAssignment& assignment : assignments) {
+        const std::optional<int> index = resolveParam(assignment, names, error);
+        if (!index) {
+            printError(error);
+            return false;
+        }
+        if (assignment.value < 0.0f || assignment.value > 1.0f) {
+            printWarning("--param '" + assignment.text +
+                         "': value outside the normalized range 0 to 1");
+        }
+        plugin.setParameter(*index, assignment.value);
+    }
+    return true;
+}
+
+// The WAV file and the optional picture, each written under a temporary name until committed.
+struct RenderFiles {
+    WavWriter wav;
+    std::unique_ptr<RenderPlot> plot;
+    PendingFile plotFile;
+    std::string outPath;
+};
+
+bool openFiles(const Options& options, const std::string& effectName, int channels,
+               std::int64_t totalFrames, SampleFormat format, RenderFiles& files) {
+    std::string error;
+    if (!fitsInWav(totalFrames, channels, format)) {
+        printError("a render of " + secondsText(double(totalFrames) / options.rate) +
+                   " does not fit in a WAV file (4 GiB)");
+        return false;
+    }
+    files.outPath = options.outPath.empty() ? defaultOutputName(effectName, options.pluginPath)
+                                            : options.outPath;
+    if (!files.wav.open(files.outPath, channels, options.rate, format, error)) {
+        printError(error);
+        return false;
+    }
+    if (!options.plotPath.empty()) {
+        if (!files.plotFile.create(options.plotPath, error)) {
+            printError(error);
+            return false;
+        }
+        files.plot = std::make_unique<RenderPlot>(totalFrames, options.rate);
+    }
+    return true;
+}
+
+// Draws the picture, then completes the WAV file and the picture's file.
+bool finishFiles(const std::string& title, RenderFiles& files) {
+    std::string error;
+    const bool plotting = files.plot != nullptr;
+    if (plotting) {
+        const bool drawn = files.plot->write(files.plotFile, title, error);
+        files.plot.reset();
+        releaseDrawingCaches();
+        if (!drawn) {
+            printError(error);
+            return false;
+        }
+    }
+    if (!files.wav.finish(error)) {
+        printError(error);
+        return false;
+    }
+    if (plotting && !files.plotFile.commit(error)) {
+        printError(error);
+        return false;
+    }
+    return true;
+}
+
+void printSummary(const Options& options, const RenderFiles& files, int channels,
+                  SampleFormat format, const RenderOutcome& outcome) {
+    if (outcome.stats.nonFinite() > 0) {
+        printWarning(std::to_string(outcome.stats.nonFinite()) +
+                     " samples were not finite numbers and were written as 0");
+    }
+    if (format != SampleFormat::Float32 && outcome.stats.peak() > 1.0f) {
+        printWarning("the peak is above full scale; " + options.format + " samples were clipped");
+    }
+    if (options.quiet) {
+        return;
+    }
+    const double seconds = double(outcome.frames) / options.rate;
+    std::printf("Wrote %s: %s (%lld frames, %d channel%s, %d Hz, %s)\n", files.outPath.c_str(),
+                secondsText(seconds).c_str(), static_cast<long long>(outcome.frames), channels,
+                channels == 1 ? "" : "s", options.rate, options.format.c_str());
+    std::printf("Peak %s, RMS %s, rendered at %.1fx real time\n",
+                dbfsText(outcome.stats.peak()).c_str(), dbfsText(outcome.stats.rms()).c_str(),
+                outcome.wallSeconds > 0 ? seconds / outcome.wallSeconds : 0.0);
+    if (!options.plotPath.empty()) {
+        std::printf("Wrote %s\n", options.plotPath.c_str());
+    }
+}
+
+int render(const Options& options) {
+    std::vector<ParamAssignment> assignments;
+    MidiSequence sequence;
+    if (!parseAssignments(options, assignments) || !loadSequence(options, sequence)) {
+        return 1;
     }
     const SampleFormat format =
         sampleFormatFromName(options.format).value_or(SampleFormat::Float32);
 
-    MidiSequence sequence;
-    if (options.midiPath.empty()) {
-        sequence = demoPhrase();
-    } else if (!readMidiFile(options.midiPath, sequence, error)) {
-        printError(error);
-        return 1;
-    }
-
-    std::shared_ptr<host::PluginLibrary> library =
-        host::PluginLibrary::load(options.pluginPath, error);
-    if (library == nullptr) {
-        printError(error);
-        return 1;
-    }
-    host::HostSettings settings;
-    settings.sampleRate = static_cast<float>(options.rate);
-    settings.blockSize = options.block;
-    std::unique_ptr<host::PluginInstance> plugin =
-        host::PluginInstance::create(library, error, settings);
+    std::unique_ptr<host::Instrument> plugin = openPlugin(options);
     if (plugin == nullptr) {
-        printError(error);
         return 1;
     }
-    plugin->setSampleRate(settings.sampleRate);
-    plugin->setBlockSize(settings.blockSize);
-
     if (options.info) {
-        std::fputs(pluginInfoText(*plugin).c_str(), stdout);
+        std::fputs(infoText(*plugin).c_str(), stdout);
         return 0;
     }
-
-    const std::string effectName = plugin->effectName();
-    const std::string shownName =
-        printableText(effectName.empty() ? options.pluginPath : effectName);
-    if (!host::isInstrument(*plugin)) {
-        printWarning(shownName +
-                     " is not an instrument (no synth flag or category); rendering anyway");
-    }
-    const int channels = plugin->effect()->numOutputs;
-    if (channels <= 0) {
-        printError(shownName + " has no audio outputs");
-        return 1;
-    }
-
     if (options.listPresets) {
         PresetBank bank;
+        std::string error;
         if (!factoryBankOf(*plugin, bank, error)) {
             printError(error);
             return 1;
@@ -187,62 +307,41 @@ int render(const Options& options) {
         std::fputs(presetListText(bank).c_str(), stdout);
         return 0;
     }
-    // A factory sound first, so that --param settings change it.
-    if (!options.preset.empty() && !applyFactoryPreset(*plugin, options.preset, error)) {
-        printError(error);
+
+    const std::string effectName = plugin->name();
+    const std::string shownName =
+        printableText(effectName.empty() ? options.pluginPath : effectName);
+    if (!plugin->isInstrument()) {
+        printWarning(shownName +
+                     (plugin->lv2() != nullptr
+                          ? " is not an instrument (no lv2:InstrumentPlugin class)"
+                          : " is not an instrument (no synth flag or category)") +
+                     "; rendering anyway");
+    }
+    const int channels = plugin->numOutputs();
+    if (channels <= 0) {
+        printError(shownName + " has no audio outputs");
         return 1;
     }
-
-    std::vector<std::string> names;
-    for (int i = 0; i < plugin->effect()->numParams; ++i) {
-        names.push_back(plugin->parameterName(i));
-    }
-    for (const ParamAssignment& assignment : assignments) {
-        const std::optional<int> index = resolveParam(assignment, names, error);
-        if (!index) {
-            printError(error);
-            return 1;
-        }
-        if (assignment.value < 0.0f || assignment.value > 1.0f) {
-            printWarning("--param '" + assignment.text +
-                         "': value outside the normalized range 0 to 1");
-        }
-        plugin->setParameter(*index, assignment.value);
+    // A factory sound first, so that --param settings change it.
+    if (!applyPreset(*plugin, options) || !applyParameters(*plugin, assignments)) {
+        return 1;
     }
 
     const std::int64_t totalFrames =
         options.leadIn + renderLength(sequence, options.rate, options.tail);
-    if (!fitsInWav(totalFrames, channels, format)) {
-        printError("a render of " + secondsText(double(totalFrames) / options.rate) +
-                   " does not fit in a WAV file (4 GiB)");
+    RenderFiles files;
+    if (!openFiles(options, effectName, channels, totalFrames, format, files)) {
         return 1;
-    }
-
-    const std::string outPath = options.outPath.empty()
-                                    ? defaultOutputName(effectName, options.pluginPath)
-                                    : options.outPath;
-    WavWriter wav;
-    if (!wav.open(outPath, channels, options.rate, format, error)) {
-        printError(error);
-        return 1;
-    }
-    const bool plotting = !options.plotPath.empty();
-    std::unique_ptr<RenderPlot> plot;
-    PendingFile plotFile;
-    if (plotting) {
-        if (!plotFile.create(options.plotPath, error)) {
-            printError(error);
-            return 1;
-        }
-        plot = std::make_unique<RenderPlot>(totalFrames, options.rate);
     }
 
     ProgressBar progress(!options.quiet && isatty(STDERR_FILENO) == 1, totalFrames, options.rate);
     RenderOutcome outcome;
+    std::string error;
     plugin->start();
-    const bool rendered =
-        renderSequence(*plugin, sequence, totalFrames,
-                       {wav, plot.get(), progress, stopRequested, options.leadIn}, outcome, error);
+    const bool rendered = renderSequence(
+        *plugin, sequence, totalFrames,
+        {files.wav, files.plot.get(), progress, stopRequested, options.leadIn}, outcome, error);
     progress.finish();
     plugin->stop();
     if (!rendered) {
@@ -253,53 +352,22 @@ int render(const Options& options) {
     const std::string title = shownName + "  -  " +
                               (options.midiPath.empty() ? "demo phrase" : options.midiPath) +
                               "  -  " + std::to_string(options.rate) + " Hz";
-    if (plotting) {
-        const bool drawn = plot->write(plotFile, title, error);
-        plot.reset();
-        releaseDrawingCaches();
-        if (!drawn) {
-            printError(error);
-            return 1;
-        }
-    }
-    if (!wav.finish(error)) {
-        printError(error);
+    if (!finishFiles(title, files)) {
         return 1;
     }
-    if (plotting && !plotFile.commit(error)) {
-        printError(error);
-        return 1;
-    }
-
-    if (outcome.stats.nonFinite() > 0) {
-        printWarning(std::to_string(outcome.stats.nonFinite()) +
-                     " samples were not finite numbers and were written as 0");
-    }
-    if (format != SampleFormat::Float32 && outcome.stats.peak() > 1.0f) {
-        printWarning("the peak is above full scale; " + options.format + " samples were clipped");
-    }
-    if (!options.quiet) {
-        const double seconds = double(outcome.frames) / options.rate;
-        std::printf("Wrote %s: %s (%lld frames, %d channel%s, %d Hz, %s)\n", outPath.c_str(),
-                    secondsText(seconds).c_str(), static_cast<long long>(outcome.frames), channels,
-                    channels == 1 ? "" : "s", options.rate, options.format.c_str());
-        std::printf("Peak %s, RMS %s, rendered at %.1fx real time\n",
-                    dbfsText(outcome.stats.peak()).c_str(), dbfsText(outcome.stats.rms()).c_str(),
-                    outcome.wallSeconds > 0 ? seconds / outcome.wallSeconds : 0.0);
-        if (plotting) {
-            std::printf("Wrote %s\n", options.plotPath.c_str());
-        }
-    }
+    printSummary(options, files, channels, format, outcome);
     return 0;
 }
 
 int run(int argc, char** argv) {
     Options options;
     CLI::App app{
-        "Renders a standard MIDI file, or a built-in demo phrase, through a VST 2.4 "
+        "Renders a standard MIDI file, or a built-in demo phrase, through a VST 2.4 or LV2 "
         "instrument into a WAV file.",
         kToolName};
-    app.add_option("plugin", options.pluginPath, "The VST 2.4 plug-in file (.so)")->required();
+    app.add_option("plugin", options.pluginPath,
+                   "The VST 2.4 plug-in file (.so), or an LV2 bundle folder or plug-in URI")
+        ->required();
     app.add_option("--midi", options.midiPath,
                    "Standard MIDI file (format 0 or 1) to play; default: the built-in demo phrase");
     app.add_option("--out", options.outPath,
@@ -311,8 +379,8 @@ int run(int argc, char** argv) {
         ->capture_default_str()
         ->check(CLI::Range(1, 16384));
     app.add_option("--param", options.params,
-                   "NAME=VALUE or INDEX=VALUE: set a parameter's normalized value before "
-                   "playing; repeatable")
+                   "NAME=VALUE or INDEX=VALUE: set a parameter's normalized value (LV2: the "
+                   "position 0 to 1 in the control port's range) before playing; repeatable")
         ->allow_extra_args(false);
     app.add_option("--preset", options.preset,
                    "Start from this factory sound of Korvel or Lunder (before any --param)");
@@ -330,7 +398,7 @@ int run(int argc, char** argv) {
     app.add_option("--plot", options.plotPath,
                    "Also draw the render (waveform and spectrogram) into this PNG file");
     app.add_flag("--info", options.info,
-                 "Print the plug-in's identity, flags and parameters, then exit");
+                 "Print the plug-in's identity, flags and parameters (LV2: its ports), then exit");
     app.add_flag("-q,--quiet", options.quiet, "Print nothing but warnings and errors");
 
     try {

@@ -16,10 +16,10 @@ std::int64_t renderLength(const MidiSequence& sequence, int sampleRate, double t
            secondsToFrame(tailSeconds, sampleRate);
 }
 
-bool renderSequence(host::PluginInstance& plugin, const MidiSequence& sequence,
+bool renderSequence(host::Instrument& plugin, const MidiSequence& sequence,
                     std::int64_t totalFrames, RenderTargets targets, RenderOutcome& outcome,
                     std::string& error) {
-    const int channels = plugin.effect()->numOutputs;
+    const int channels = plugin.numOutputs();
     const int blockSize = std::max(plugin.blockSize(), 1);
     const double rate = plugin.sampleRate();
 
@@ -29,14 +29,13 @@ bool renderSequence(host::PluginInstance& plugin, const MidiSequence& sequence,
         eventFrames.push_back(secondsToFrame(event.seconds, rate) + targets.leadInFrames);
     }
 
-    std::vector<host::MidiMessage> messages;
+    std::vector<MidiMessage> messages;
     std::vector<float> interleaved(std::size_t(blockSize) * channels);
     std::vector<float> mono(static_cast<std::size_t>(blockSize));
     std::size_t nextEvent = 0;
     outcome = RenderOutcome{};
 
     const auto started = std::chrono::steady_clock::now();
-    std::int64_t blocks = 0;
     for (std::int64_t position = 0; position < totalFrames; position += blockSize) {
         if (targets.stopRequested.load(std::memory_order_relaxed)) {
             error = "interrupted";
@@ -47,8 +46,8 @@ bool renderSequence(host::PluginInstance& plugin, const MidiSequence& sequence,
         messages.clear();
         while (nextEvent < eventFrames.size() && eventFrames[nextEvent] < position + frames) {
             const MidiEvent& event = sequence.events[nextEvent];
-            host::MidiMessage message;
-            message.deltaFrames = static_cast<VstInt32>(eventFrames[nextEvent] - position);
+            MidiMessage message;
+            message.deltaFrames = static_cast<std::int32_t>(eventFrames[nextEvent] - position);
             message.status = event.status;
             message.data1 = event.data1;
             message.data2 = event.data2;
@@ -80,10 +79,6 @@ bool renderSequence(host::PluginInstance& plugin, const MidiSequence& sequence,
         }
         outcome.frames = position + frames;
         targets.progress.update(outcome.frames);
-        // The host keeps a record of callbacks; a long render does not need it.
-        if (++blocks % 1024 == 0) {
-            plugin.clearCalls();
-        }
     }
     outcome.wallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

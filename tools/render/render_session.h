@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "host/vst_host.h"
+#include "host/instrument.h"
 #include "tools/render/midi_file.h"
 #include "tools/render/signal_stats.h"
 
@@ -36,7 +36,7 @@ struct RenderTargets {
 
 // Renders `totalFrames` frames of every output channel of `plugin` in blocks of its block
 // size. Fails with one line in `error` when writing fails or a stop is requested.
-bool renderSequence(host::PluginInstance& plugin, const MidiSequence& sequence,
+bool renderSequence(host::Instrument& plugin, const MidiSequence& sequence,
                     std::int64_t totalFrames, RenderTargets targets, RenderOutcome& outcome,
                     std::string& error);
 

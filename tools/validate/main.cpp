@@ -10,6 +10,10 @@
 #include <iostream>
 
 #include "host/plugin_file_check.h"
+#ifndef _WIN32
+#include "host/lv2/open_instrument.h"
+#include "tools/validate/lv2/lv2_checks.h"
+#endif
 #include "tools/validate/checks.h"
 #include "tools/validate/plugin_files.h"
 #include "tools/validate/plugin_identity.h"
@@ -116,7 +120,91 @@ RunnerOptions runnerFor(const Arguments& arguments, const std::string& path) {
     return runner;
 }
 
+#ifndef _WIN32
+// The LV2 battery on one bundle folder or plug-in URI; false when it cannot be instantiated.
+bool validateLv2(const Arguments& arguments, const std::string& target,
+                 std::vector<CheckReport>& reports) {
+    Lv2Options options;
+    options.target = target;
+    options.seed = arguments.options.seed;
+    options.quick = arguments.options.quick;
+    RunnerOptions runner;
+    runner.timeout =
+        std::chrono::milliseconds(static_cast<long long>(arguments.timeoutSeconds * 1000.0));
+    runner.isolate = !arguments.inProcess;
+
+    std::string uri;
+    std::string name;
+    bool instrument = false;
+    const CheckOutcome read = runOneCheck(
+        {kIdentityCheck, [&] { return lv2Identity(options, uri, name, instrument); }, {}}, runner);
+    // The identity comes back from the child only as its outcome: read it again here.
+    if (!read.passed) {
+        printError(read.crashed ? "cannot load '" + target + "': the plug-in " + read.text +
+                                      " while it was instantiated"
+                                : read.text);
+        return false;
+    }
+    lv2Identity(options, uri, name, instrument);
+    std::cout << kToolName << " " << target << " (LV2 " << uri << ", seed " << options.seed
+              << (options.quick ? ", quick" : "") << ")" << std::endl;
+    if (!instrument) {
+        printWarning((name.empty() ? uri : name) +
+                     " is not an instrument (no lv2:InstrumentPlugin class); checking anyway");
+    }
+    std::vector<Check> checks = lv2ValidationChecks(options);
+    if (!arguments.only.empty()) {
+        std::vector<Check> chosen;
+        for (const std::string& wanted : arguments.only) {
+            if (const Check* check = findCheck(checks, wanted)) {
+                chosen.push_back(*check);
+            }
+        }
+        checks = std::move(chosen);
+    }
+    const auto fileReports = runChecks(checks, runner, [](const CheckReport& report) {
+        std::cout << reportLine(report) << std::endl;
+    });
+    reports.insert(reports.end(), fileReports.begin(), fileReports.end());
+    return true;
+}
+#endif
+
 int validate(const Arguments& arguments) {
+#ifndef _WIN32
+    // LV2 bundles and URIs get the LV2 battery; everything else is a VST 2.4 file or folder.
+    std::vector<CheckReport> lv2Reports;
+    bool lv2Errors = false;
+    std::vector<std::string> vstInputs;
+    for (const std::string& input : arguments.inputs) {
+        if (!host::namesLv2Plugin(input)) {
+            vstInputs.push_back(input);
+            continue;
+        }
+        if (!arguments.inProcess) {
+            installInterruptHandlers();
+        }
+        lv2Errors = !validateLv2(arguments, input, lv2Reports) || lv2Errors;
+        if (stopRequested()) {
+            std::cout << summaryLine(lv2Reports) << std::endl;
+            printError("interrupted; the summary counts the checks that finished");
+            return kInterrupted;
+        }
+    }
+    if (vstInputs.empty()) {
+        if (!lv2Reports.empty() || !lv2Errors) {
+            std::cout << summaryLine(lv2Reports) << std::endl;
+        }
+        return lv2Errors ? kFailed : exitStatus(lv2Reports);
+    }
+    if (!lv2Reports.empty() || lv2Errors) {
+        Arguments rest = arguments;
+        rest.inputs = vstInputs;
+        const int status = validate(rest);
+        return lv2Errors || exitStatus(lv2Reports) != kPassed ? std::max(status, int(kFailed))
+                                                              : status;
+    }
+#endif
     std::vector<Check> checks = validationChecks(arguments.options);
     bool uniqueIds = true;
     if (!chooseChecks(arguments, checks, uniqueIds)) {
@@ -242,7 +330,8 @@ int run(int argc, char** argv) {
     app.add_option(kRunCheckOption, arguments.childCheck)->group("");
     app.add_option(kReplayOption, arguments.options.replay)->group("");
     app.add_option("PLUGIN_FILE", arguments.inputs,
-                   "Plug-in files (shared libraries), or folders to search for them")
+                   "Plug-in files (shared libraries), or folders to search for them; an LV2 "
+                   "bundle folder (NAME.lv2) or plug-in URI gets the LV2 checks")
         ->required();
     try {
         app.parse(argc, argv);
