@@ -51,7 +51,10 @@ std::string lv2PresetUri(const Lv2PresetTarget& target, const FactoryPreset& pre
 std::string lv2PresetTurtle(const Lv2PresetTarget& target, const FactoryPreset& preset,
                             const std::array<float, kNumParams>& portValues) {
     std::string out = kPrefixes;
-    out += "<" + lv2PresetUri(target, preset) + ">\n";
+    // Appended: GCC 12 at -O3 takes the insert of "<" + uri for an overlapping copy.
+    out += '<';
+    out += lv2PresetUri(target, preset);
+    out += ">\n";
     out += "    a pset:Preset ;\n";
     out += "    lv2:appliesTo <" + target.pluginUri + "> ;\n";
     out += "    rdfs:label \"" + preset.name + "\"";
@@ -66,7 +69,9 @@ std::string lv2PresetTurtle(const Lv2PresetTarget& target, const FactoryPreset& 
 std::string lv2PresetManifest(const Lv2PresetTarget& target, const PresetBank& bank) {
     std::string out = kPrefixes;
     for (const FactoryPreset& preset : bank.presets) {
-        out += "<" + lv2PresetUri(target, preset) + ">\n";
+        out += '<';  // appended, as above
+        out += lv2PresetUri(target, preset);
+        out += ">\n";
         out += "    a pset:Preset ;\n";
         out += "    lv2:appliesTo <" + target.pluginUri + "> ;\n";
         out += "    rdfs:label \"" + preset.name + "\" ;\n";

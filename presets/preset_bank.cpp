@@ -68,9 +68,11 @@ bool acceptLine(ParseState& state, const char* section, const char* key, const c
     const std::string_view value = valueText;
     if (sectionName.empty()) {
         if (name != "instrument") {
-            return refuse(state, "'" + std::string(name) +
-                                     "' before the first [patch name]; only 'instrument = ...' "
-                                     "may stand there");
+            // Appended: GCC 12 at -O3 takes the insert of "'" + name for an overlapping copy.
+            std::string message(1, '\'');
+            message += name;
+            message += "' before the first [patch name]; only 'instrument = ...' may stand there";
+            return refuse(state, std::move(message));
         }
         if (!state.bank->instrument.empty()) {
             return refuse(state, "'instrument' is given twice");

@@ -21,10 +21,11 @@ fi
 # The Wine prefix the test programs run in (the toolchain file points the emulator at it).
 # Made once before the build, so that test discovery does not wait for its creation.
 wine64=$(command -v wine64 || echo /usr/lib/wine/wine64)
-export WINEPREFIX=$build_dir/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+export WINEPREFIX=$build_dir/wineprefix WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES=mscoree,mshtml=
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   mkdir -p "$WINEPREFIX"
-  DISPLAY= "$wine64" wineboot -i
+  # setarch -R: see the emulator in the toolchain file.
+  DISPLAY= setarch x86_64 -R "$wine64" wineboot -i
   "$(dirname "$wine64")/wineserver" -w
 fi
 
