@@ -151,7 +151,10 @@ std::unique_ptr<Lv2Instance> Lv2Instance::another(std::string& error) {
 }
 
 bool Lv2Instance::instantiate(std::string& error) {
-    const std::string where = "'" + uri() + "': ";
+    // Appended: GCC 12 at -O3 takes the insert of "'" + uri for an overlapping copy.
+    std::string where(1, '\'');
+    where += uri();
+    where += "': ";
     if (!lilv_plugin_verify(plugin_)) {
         error = where + "the plug-in's description is incomplete";
         return false;

@@ -17,7 +17,10 @@ std::unique_ptr<Lv2UiHost> Lv2UiHost::open(const Lv2Instance& plugin, void* pare
         }
     }
     if (chosen == nullptr) {
-        error = "'" + plugin.uri() + "' has no X11 UI";
+        // Appended: GCC 12 at -O3 takes the insert of "'" + uri for an overlapping copy.
+        error.assign(1, '\'');
+        error += plugin.uri();
+        error += "' has no X11 UI";
         return nullptr;
     }
     std::unique_ptr<Lv2UiHost> host(new Lv2UiHost);

@@ -40,7 +40,8 @@ int main(int argc, char** argv) {
         }
         std::ostringstream text;
         text << in.rdbuf();
-        entries = "\n" + text.str();
+        entries = '\n';  // appended: GCC 12 at -O3 takes "\n" + text for an overlapping copy
+        entries += text.str();
     }
     using namespace orvanta;
     lv2::BundleFiles bundle;
