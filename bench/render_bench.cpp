@@ -40,9 +40,11 @@ struct Scenario {
     const char* name;
     Load load;
     int blockSize;
-    // A note-on every this many frames (0: none). Every slot is held, so each one is dropped
-    // and the same notes sound; the engine still splits its blocks there.
+    // A note event every this many frames (0: none), with the same notes sounding. Either a
+    // note-on that every held slot drops (the engine need not split its blocks for it), or,
+    // with `eventsAct`, the highest note released and played again by turns, which splits them.
     int eventSpacing = 0;
+    bool eventsAct = false;
 };
 
 const Scenario kScenarios[] = {
@@ -54,6 +56,7 @@ const Scenario kScenarios[] = {
     {"TenHeldBlocksOf8", Load::TenHeld, 8},
     {"TenHeldBlocksOf1", Load::TenHeld, 1},
     {"TenHeldNoteEvery16", Load::TenHeld, 512, 16},
+    {"TenHeldActingNoteEvery16", Load::TenHeld, 512, 16, true},
 };
 
 void setReal(ParamTable& params, int index, float value) {
@@ -85,11 +88,17 @@ void sendMidi(SynthEngine& engine, const std::vector<std::array<int, 3>>& messag
 }
 
 void render(SynthEngine& engine, std::vector<float>& left, std::vector<float>& right, int frames,
-            float* record = nullptr, int eventSpacing = 0) {
+            float* record = nullptr, int eventSpacing = 0, bool eventsAct = false) {
     const int blockSize = static_cast<int>(left.size());
     std::vector<MidiMessage> events;
+    bool released = false;
     for (int frame = eventSpacing; eventSpacing > 0 && frame < blockSize; frame += eventSpacing) {
-        events.push_back({frame, 0x90, 100, 100});
+        if (!eventsAct) {
+            events.push_back({frame, 0x90, 100, 100});
+        } else {
+            events.push_back({frame, static_cast<std::uint8_t>(released ? 0x90 : 0x80), 75, 100});
+            released = !released;
+        }
     }
     for (int done = 0; done < frames; done += blockSize) {
         const int n = std::min(blockSize, frames - done);
@@ -107,7 +116,11 @@ void render(SynthEngine& engine, std::vector<float>& left, std::vector<float>& r
 // An engine in the scenario's state, ready for the measured 10 s.
 struct Rig {
     Rig(const Scenario& s, bool reference)
-        : engine(params), left(s.blockSize), right(s.blockSize), eventSpacing(s.eventSpacing) {
+        : engine(params),
+          left(s.blockSize),
+          right(s.blockSize),
+          eventSpacing(s.eventSpacing),
+          eventsAct(s.eventsAct) {
         useScenarioFeatures(params);
         engine.resetEngine(kSampleRate);
         if (reference) {
@@ -127,13 +140,14 @@ struct Rig {
     }
 
     void render(int frames, float* record = nullptr) {
-        orvanta::render(engine, left, right, frames, record, eventSpacing);
+        orvanta::render(engine, left, right, frames, record, eventSpacing, eventsAct);
     }
 
     ParamTable params;
     SynthEngine engine;
     std::vector<float> left, right;
     int eventSpacing;
+    bool eventsAct;
 };
 
 void renderTenSeconds(benchmark::State& state, const Scenario& s, bool reference) {
@@ -195,6 +209,7 @@ void printRatios(int rounds) {
         {"blocks of 8 / blocks of 512", kScenarios[5], false, ten, 1.2, true},
         {"blocks of 1 / blocks of 512", kScenarios[6], false, ten, 4.0, true},
         {"a note every 16 frames / none", kScenarios[7], false, ten, 1.2, true},
+        {"an acting note every 16 frames / none", kScenarios[8], false, ten, 1.2, true},
     };
     std::printf("\n%s ratios of CPU time, median of %d rounds of 1 s each side\n", kInstrument,
                 rounds);

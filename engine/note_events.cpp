@@ -72,6 +72,25 @@ void SynthEngine::applyMessage(MidiMessage message) {
     }
 }
 
+// A note-on when every slot is held (it is dropped) and a note-off of a note no slot has leave
+// the engine as it is. Which slots are held and their notes change only at messages, so the state
+// of a window rendered ahead has the same answer.
+bool SynthEngine::changesNothing(const MidiMessage& message) const {
+    const std::uint8_t kind = message.status & 0xF0;
+    const bool on = kind == kNoteOn && message.data2 != 0;
+    const bool off = kind == kNoteOff || (kind == kNoteOn && message.data2 == 0);
+    if (!on && !off) {
+        return false;
+    }
+    const VoicePool& p = state_.voices;
+    for (int slot = 0; slot < kNumVoices; ++slot) {
+        if (on ? p.status[slot] != kVoiceHeld : p.note[slot] == static_cast<float>(message.data1)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void SynthEngine::noteOn(int note, int velocity) {
     int slot = 0;
     while (slot < kNumVoices && state_.voices.status[slot] == kVoiceHeld) {

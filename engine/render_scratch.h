@@ -11,9 +11,10 @@
 
 namespace orvanta {
 
-// Frames rendered together. A multiple of every vector width in use; small enough that a chunk's
-// working values stay in the first-level cache.
-constexpr int kChunkFrames = 32;
+// Frames rendered together. A multiple of every vector width in use; 64 rather than 32 halves
+// each chunk's fixed cost (about a tenth faster with ten voices) although ten voices' working
+// values then reach just past a 32 KB first-level cache.
+constexpr int kChunkFrames = 64;
 
 // One voice's filter steps over a chunk, formed ahead of the serial part of the filter.
 struct FilterSteps {

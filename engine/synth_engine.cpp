@@ -48,6 +48,10 @@ void SynthEngine::processReplacing(float** outputs, std::int32_t sampleFrames, b
     int applied = 0;
     for (; applied < queue_.size() && queue_[applied].frame < frames; ++applied) {
         const QueuedEvent& event = queue_[applied];
+        // Dense MIDI often repeats what is already so; the block need not be split for it.
+        if (changesNothing(event.message)) {
+            continue;
+        }
         render(left, right, done, event.frame);
         done = event.frame;
         applyMessage(event.message);

@@ -63,6 +63,7 @@ class SynthEngine {
     void queueMessage(const MidiMessage& message);
     void applyQueued();
     void applyMessage(MidiMessage message);
+    bool changesNothing(const MidiMessage& message) const;
     void noteOn(int note, int velocity);
     void noteOff(int note);
     void releaseSlot(int slot);

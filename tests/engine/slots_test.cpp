@@ -1,6 +1,7 @@
 // Claiming and releasing voice slots, and the MIDI messages that do it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -152,6 +153,42 @@ TEST(SlotsSilenced, AllSoundOffClearsLevelsAndFilterStateAtOnce) {
     EXPECT_EQ(0.0f, rig.engine.filterZ2());
     for (float sample : out) {
         ASSERT_EQ(0.0f, sample);
+    }
+}
+
+MidiMessage at(int frame, MidiMessage m) {
+    m.deltaFrames = frame;
+    return m;
+}
+
+// Dropped note-ons and note-offs of notes no slot has, among messages that do act, within one
+// block: the samples are those of the acting messages alone, each taking effect at its frame.
+TEST(SlotsWhenEveryOneIsHeld, MessagesThatChangeNothingLeaveTheSamples) {
+    const std::vector<MidiMessage> acting = {at(48, off(65)), at(64, on(91)), at(96, off(60)),
+                                             at(112, on(60, 0))};
+    const std::vector<MidiMessage> inert = {at(16, on(90)), at(32, off(100)), at(80, on(92)),
+                                            at(88, on(93)), at(104, off(101))};
+    std::vector<MidiMessage> mixed = acting + inert;
+    std::stable_sort(mixed.begin(), mixed.end(), [](const MidiMessage& a, const MidiMessage& b) {
+        return a.deltaFrames < b.deltaFrames;
+    });
+    std::vector<float> renders[2];
+    std::string slots[2];
+    for (int i = 0; i < 2; ++i) {
+        EngineRig rig;
+        rig.setReal(param::kFilterBypass, 0);
+        rig.setReal(param::kNoise, 1);
+        rig.send(noteRun(60, 10));
+        rig.render(1024, 512);
+        rig.send(i == 0 ? acting : mixed);
+        renders[i] = rig.render(1024, 512);
+        slots[i] = describeSlots(rig.engine);
+    }
+    EXPECT_EQ("R60 H61 H62 H63 H64 H91 H66 H67 H68 H69", slots[1]);
+    EXPECT_EQ(slots[0], slots[1]);
+    ASSERT_EQ(renders[0].size(), renders[1].size());
+    for (std::size_t k = 0; k < renders[0].size(); ++k) {
+        ASSERT_EQ(renders[0][k], renders[1][k]) << "frame " << k;
     }
 }
 
