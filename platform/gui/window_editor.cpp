@@ -9,12 +9,7 @@ constexpr auto kIdleStuffInterval = std::chrono::milliseconds(50);
 }  // namespace
 
 WindowEditor::~WindowEditor() {
-    if (frame != nullptr) {
-        CFrame* open = frame;
-        frame = nullptr;
-        open->close();
-        open->forget();
-    }
+    WindowEditor::close();
 }
 
 void WindowEditor::close() {
