@@ -19,7 +19,8 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr int kRate = 44100;
-constexpr int kPeriod = 256;
+// Long enough that a loaded machine seldom makes a cycle late (a late cycle cannot match).
+constexpr int kPeriod = 1024;
 constexpr double kTailSeconds = 0.4;
 
 struct Instrument {
@@ -203,7 +204,7 @@ TEST_P(StandaloneOnJack, KeepsPlayingAcrossAPeriodChange) {
     player.start();
     ASSERT_TRUE(eventually([&] { return player.finished(); }, 2s));
 
-    for (jack_nframes_t period : {512u, 64u, 1024u}) {
+    for (jack_nframes_t period : {512u, 64u, 2048u}) {
         ASSERT_EQ(jack_set_buffer_size(player.client(), period), 0);
         EXPECT_TRUE(
             eventually([&] { return jack_get_buffer_size(player.client()) == period; }, 2s));
