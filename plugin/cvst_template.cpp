@@ -1,10 +1,9 @@
 #include "plugin/cvst_template.h"
 
-#include <array>
 #include <cstdint>
 #include <new>
-#include <span>
 
+#include "engine/midi_batch.h"
 #include "params/text_copy.h"
 #include "plugin/plugin_identity.h"
 #include "plugin/vst_editor.h"
@@ -44,24 +43,18 @@ VstInt32 CVSTTemplate::processEvents(VstEvents* events) {
     if (events == nullptr) {
         return 0;
     }
-    // The host's MIDI records become the engine's messages a batch at a time, on the stack.
-    std::array<orvanta::MidiMessage, 64> batch;
-    std::size_t count = 0;
+    MidiBatch batch(engine);
     for (VstInt32 i = 0; i < events->numEvents; ++i) {
         const VstEvent* event = events->events[i];
         if (event == nullptr || event->type != kVstMidiType) {
             continue;
         }
         const auto* midi = reinterpret_cast<const VstMidiEvent*>(event);
-        batch[count++] = {midi->deltaFrames, static_cast<std::uint8_t>(midi->midiData[0]),
-                          static_cast<std::uint8_t>(midi->midiData[1]),
-                          static_cast<std::uint8_t>(midi->midiData[2])};
-        if (count == batch.size()) {
-            engine.processEvents(std::span(batch.data(), count));
-            count = 0;
-        }
+        batch.add({midi->deltaFrames, static_cast<std::uint8_t>(midi->midiData[0]),
+                   static_cast<std::uint8_t>(midi->midiData[1]),
+                   static_cast<std::uint8_t>(midi->midiData[2])});
     }
-    engine.processEvents(std::span(batch.data(), count));
+    batch.flush();
     return 0;
 }
 

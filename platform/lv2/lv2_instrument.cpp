@@ -9,8 +9,8 @@
 #include <array>
 #include <cstring>
 #include <new>
-#include <span>
 
+#include "engine/midi_batch.h"
 #include "engine/synth_engine.h"
 #include "params/param_table.h"
 #include "platform/lv2/lv2_identity.h"
@@ -59,14 +59,13 @@ class Lv2Instrument {
         }
     }
 
-    // The host's events become the engine's messages a batch at a time, on the stack. Only
-    // short messages of one to three bytes reach the engine, which acts on those it knows.
+    // The host's events become the engine's messages. Only short messages of one to three bytes
+    // reach the engine, which acts on those it knows.
     void deliverMidi(std::uint32_t frames) {
         if (midiIn_ == nullptr) {
             return;
         }
-        std::array<MidiMessage, 64> batch;
-        std::size_t count = 0;
+        MidiBatch batch(engine_);
         LV2_ATOM_SEQUENCE_FOREACH(midiIn_, event) {
             if (event->body.type != midiEvent_ || event->body.size == 0 || event->body.size > 3) {
                 continue;
@@ -79,13 +78,9 @@ class Lv2Instrument {
             message.status = bytes[0];
             message.data1 = event->body.size > 1 ? bytes[1] : 0;
             message.data2 = event->body.size > 2 ? bytes[2] : 0;
-            batch[count++] = message;
-            if (count == batch.size()) {
-                engine_.processEvents(std::span(batch.data(), count));
-                count = 0;
-            }
+            batch.add(message);
         }
-        engine_.processEvents(std::span(batch.data(), count));
+        batch.flush();
     }
 
     float sampleRate_;

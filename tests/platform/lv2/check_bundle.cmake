@@ -12,7 +12,7 @@ if(NOT status EQUAL 0 OR NOT "${out}${err}" MATCHES "Found 0 errors" OR problems
 endif()
 
 get_filename_component(lv2_path ${BUNDLE} DIRECTORY)
-# The specifications from the system, for the class hierarchy.
+# The LV2 core bundles installed under /usr/lib/lv2 as well, so lv2info knows the plug-in classes.
 execute_process(COMMAND ${CMAKE_COMMAND} -E env LV2_PATH=${lv2_path}:/usr/lib/lv2 ${LV2INFO} ${URI}
   OUTPUT_VARIABLE info ERROR_VARIABLE err RESULT_VARIABLE status TIMEOUT 60)
 if(NOT status EQUAL 0)
