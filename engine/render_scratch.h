@@ -26,6 +26,7 @@ struct FilterSteps {
     const double* b1;
     const double* b2;
     const double* reach;
+    double smallestReach;  // of the chunk's frames
     double frameB1[kChunkFrames];
     double frameB2[kChunkFrames];
     double frameReach[kChunkFrames];

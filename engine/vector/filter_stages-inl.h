@@ -95,12 +95,16 @@ inline void fillFilterSteps(const float* cotangents, float damping, const ReachI
     const DD dd;
     const DHalfF dh;
     const auto q = hn::Set(dd, lowpassDamping(damping));
+    auto smallest = hn::Set(dd, HUGE_VAL);
     for (int k = 0; k < lanes; k += static_cast<int>(hn::Lanes(dd))) {
         const auto cot = hn::PromoteTo(dd, hn::LoadU(dh, cotangents + k));
         const auto c = stepCoefficients(dd, cot, q);
         storeFilterSteps(dd, c, hn::PromoteTo(dd, hn::LoadU(dh, signal + k)), f, k);
-        hn::StoreU(stateReach(dd, cot, reach), dd, f.frameReach + k);
+        const auto frameReach = stateReach(dd, cot, reach);
+        hn::StoreU(frameReach, dd, f.frameReach + k);
+        smallest = hn::Min(smallest, frameReach);
     }
+    f.smallestReach = hn::GetLane(hn::MinOfLanes(dd, smallest));
     f.b1 = f.frameB1;
     f.b2 = f.frameB2;
     f.reach = f.frameReach;
@@ -153,6 +157,7 @@ inline void fillSteadyFilterSteps(const FrameInputs& in, float frequency, float 
     f.b1 = steady.b1;
     f.b2 = steady.b2;
     f.reach = steady.reach;
+    f.smallestReach = steady.reach[0];
 }
 
 // The frames' chains, composed over the filtered voices in slot order: the map of the state
@@ -281,6 +286,37 @@ void runFrameStarts(RenderScratch& s, int count, const bool* stepped, int from, 
     z2 = hn::GetLane(v2);
 }
 
+// The frames of the vector at `k` in which a step leaves the state beyond its voice's reach
+// (or not a number), each step held against its own voice's reach.
+template <bool kEveryStepRuns>
+auto stepsBeyondReach(RenderScratch& s, int count, int k) {
+    const DD dd;
+    const auto zero = hn::Zero(dd);
+    auto z1 = hn::LoadU(dd, s.chain.z1 + k);
+    auto z2 = hn::LoadU(dd, s.chain.z2 + k);
+    auto beyond = hn::Lt(zero, zero);
+    for (int i = 0; i < count; ++i) {
+        const VoiceChunk& c = *s.soundingVoice[i];
+        const FilterSteps& f = c.filter;
+        const auto n1 =
+            hn::Sub(hn::Add(hn::LoadU(dd, f.feedZ1 + k), z2), hn::Mul(hn::LoadU(dd, f.b1 + k), z1));
+        const auto n2 = hn::Sub(hn::LoadU(dd, f.feedZ2 + k), hn::Mul(hn::LoadU(dd, f.b2 + k), z1));
+        const auto within = hn::Le(hn::Max(hn::Abs(n1), hn::Abs(n2)), hn::LoadU(dd, f.reach + k));
+        if (kEveryStepRuns) {
+            z1 = n1;
+            z2 = n2;
+            beyond = hn::Or(beyond, hn::Not(within));
+        } else {
+            const auto runs =
+                hn::Gt(hn::PromoteTo(DD(), hn::LoadU(DHalfF(), c.filterLevel + k)), zero);
+            z1 = hn::IfThenElse(runs, n1, z1);
+            z2 = hn::IfThenElse(runs, n2, z2);
+            beyond = hn::Or(beyond, hn::AndNot(within, runs));
+        }
+    }
+    return beyond;
+}
+
 // Every voice's filter output of the frames from `from` on, from the states at the frames'
 // starts: the steps of the plain loop, taken for several frames at once. Returns the first
 // frame not yet stepped in which a step leaves the state beyond its voice's reach (or not a
@@ -292,11 +328,18 @@ int runVoiceOutputs(RenderScratch& s, int count, const bool* stepped, int from, 
     const int n = static_cast<int>(hn::Lanes(dd));
     const auto zero = hn::Zero(dd);
     ChainMaps& m = s.chain;
+    // Within the smallest reach of any voice, every step is within its own voice's reach; only
+    // a frame beyond it needs each step held against its own.
+    double smallestReach = HUGE_VAL;
+    for (int i = 0; i < count; ++i) {
+        smallestReach = std::min(smallestReach, s.soundingVoice[i]->filter.smallestReach);
+    }
+    const auto bound = hn::Set(dd, smallestReach);
     int first = frames;
     for (int k = from / n * n; k < frames; k += n) {
         auto z1 = hn::LoadU(dd, m.z1 + k);
         auto z2 = hn::LoadU(dd, m.z2 + k);
-        auto beyond = hn::Lt(zero, zero);
+        auto peak = zero;
         for (int i = 0; i < count; ++i) {
             VoiceChunk& c = *s.soundingVoice[i];
             const FilterSteps& f = c.filter;
@@ -305,23 +348,25 @@ int runVoiceOutputs(RenderScratch& s, int count, const bool* stepped, int from, 
                                     hn::Mul(hn::LoadU(dd, f.b1 + k), z1));
             const auto n2 =
                 hn::Sub(hn::LoadU(dd, f.feedZ2 + k), hn::Mul(hn::LoadU(dd, f.b2 + k), z1));
-            const auto within =
-                hn::Le(hn::Max(hn::Abs(n1), hn::Abs(n2)), hn::LoadU(dd, f.reach + k));
+            peak = hn::Max(peak, hn::Max(hn::Abs(n1), hn::Abs(n2)));
             if (kEveryStepRuns) {
                 hn::StoreU(y, dh, c.signal + k);
                 z1 = n1;
                 z2 = n2;
-                beyond = hn::Or(beyond, hn::Not(within));
             } else {
                 const auto runsF = hn::Gt(hn::LoadU(dh, c.filterLevel + k), hn::Zero(dh));
                 const auto runs = hn::Gt(hn::PromoteTo(dd, hn::LoadU(dh, c.filterLevel + k)), zero);
                 hn::StoreU(hn::IfThenElse(runsF, y, hn::LoadU(dh, c.signal + k)), dh, c.signal + k);
                 z1 = hn::IfThenElse(runs, n1, z1);
                 z2 = hn::IfThenElse(runs, n2, z2);
-                beyond = hn::Or(beyond, hn::AndNot(within, runs));
             }
         }
-        if (!hn::AllFalse(dd, beyond) && first == frames) {
+        // A state that is no longer a number stays so in one of its parts to the frame's end,
+        // where the peak may have passed it over.
+        const auto within = hn::And(
+            hn::Le(peak, bound), hn::And(hn::Le(hn::Abs(z1), bound), hn::Le(hn::Abs(z2), bound)));
+        if (!hn::AllTrue(dd, within) && first == frames) {
+            const auto beyond = stepsBeyondReach<kEveryStepRuns>(s, count, k);
             double flags[kChunkFrames];  // more than any vector's lanes
             hn::StoreU(hn::VecFromMask(dd, beyond), dd, flags);
             for (int j = 0; j < n && k + j < frames; ++j) {

@@ -77,10 +77,20 @@ std::vector<ParamChange> everyFeature() {
     return p;
 }
 
+// The filter switched in at Vol 1, in Korvel with the cutoff left to the filter envelope.
+std::vector<ParamChange> chainSetup() {
+    std::vector<ParamChange> p{{param::kFilterBypass, 0}, {param::kVolume, 1}};
+    if constexpr (kSubtractive) {
+        p.push_back({param::kVcfLfo, 0});
+    }
+    return p;
+}
+
 std::vector<Performance> performances() {
     std::vector<Performance> all;
     auto add = [&all](Performance p) { all.push_back(std::move(p)); };
     const std::vector<ParamChange> features = everyFeature();
+    const std::vector<ParamChange> chain = chainSetup();
 
     add({.name = "TenHeldEveryFeature", .setup = features, .cues = {{0, chord(48, 10), {}}}});
     add({.name = "TenHeldBlocksOf32",
@@ -154,6 +164,25 @@ std::vector<Performance> performances() {
                    {param::kFilterSustain, 1},
                    {param::kVcfLfo, 0}},
          .cues = {{0, {on(124)}, {}}}});
+    // Chords whose chain grows: frames the guards scale, and steps they hold within a voice's
+    // reach, must be found and stepped as the plain loop steps them.
+    add({.name = "GrowingChainAtLowRate",
+         .sampleRate = 22050,
+         .frames = 22050,
+         .setup = chain,
+         .cues = {{0,
+                   {on(36), on(48), on(55), on(60), on(64), on(67), on(72), on(76), on(79), on(84)},
+                   {}}}});
+    add({.name = "WideChordAt8k",
+         .sampleRate = 8000,
+         .frames = 8000,
+         .setup = chain,
+         .cues = {{0, {on(88, 93), on(107, 42), on(73, 126), on(57, 104)}, {}}}});
+    add({.name = "WideChordAt22k",
+         .sampleRate = 22050,
+         .frames = 22050,
+         .setup = chain,
+         .cues = {{0, {on(36, 13), on(108, 91), on(42, 37)}, {}}}});
     add({.name = "LowNotesAt192k",
          .sampleRate = 192000,
          .frames = 96000,
