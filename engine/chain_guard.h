@@ -68,13 +68,15 @@ inline double poleRadius(double b1, double b2) {
 }
 
 // The factor for the state before each of a frame's `steps` steps: 1 when the frame's chain does
-// not grow; otherwise the frame then shrinks the state like `steps` steps of its slowest single
-// voice (pole radius `largestPole`).
+// not grow; otherwise the frame then shrinks the state by 1 / radius, and at least like `steps`
+// steps of its slowest single voice (pole radius `largestPole`). The factor thus goes to 1 as
+// the chain's radius comes down to 1, so that the guard sets in and lets go without a click.
 inline double chainStepScale(const ChainMap& m, double largestPole, int steps) {
     if (steps < 2 || !chainGrows(m)) {
         return 1.0;
     }
-    const double shrink = std::pow(largestPole, steps) / chainRadius(m);
+    const double radius = chainRadius(m);
+    const double shrink = std::max(std::pow(largestPole, steps), 1.0 / radius) / radius;
     const double scale = std::pow(shrink, 1.0 / steps);
     return std::isfinite(scale) ? scale : 0.0;
 }

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <numbers>
 #include <random>
 #include <string>
 #include <vector>
@@ -94,16 +95,51 @@ struct BlastCase {
     Chord chord;
     float sampleRate;
     bool subtractive;
+    bool quietTopQuarter;  // nothing of the chord's own sound lies above a quarter of the rate
 };
 
-TEST(ChainGrowth, ChordsThatUsedToBlastStayBelowTheLimit) {
-    const std::vector<BlastCase> cases = {
-        {"two high notes", together({110, 116}, 127), 44100.0f, true},
-        {"ten-note spread", together({36, 48, 55, 60, 64, 67, 72, 76, 79, 84}, 100), 22050.0f,
+std::vector<BlastCase> blastCases() {
+    return {
+        {"two high notes", together({110, 116}, 127), 44100.0f, true, true},
+        {"ten-note spread", together({36, 48, 55, 60, 64, 67, 72, 76, 79, 84}, 100), 22050.0f, true,
          true},
-        {"eight-note spread", together({48, 52, 55, 60, 64, 67, 72, 76}, 100), 8000.0f, false},
+        {"eight-note spread", together({48, 52, 55, 60, 64, 67, 72, 76}, 100), 8000.0f, false,
+         false},
     };
-    for (const BlastCase& c : cases) {
+}
+
+// The loudest burst in the top quarter of the band: Hann windows of 256 frames every 64 frames,
+// the strongest bin above a quarter of the rate, as an amplitude.
+float loudestTopQuarterBurst(const std::vector<float>& samples) {
+    constexpr int kWindow = 256;
+    constexpr int kFirstBin = kWindow / 4 + 1;
+    constexpr int kBins = kWindow / 2 - kFirstBin + 1;
+    // The Hann window times each bin's cosine and sine.
+    std::vector<double> cosines(kBins * kWindow), sines(kBins * kWindow);
+    for (int b = 0; b < kBins; ++b) {
+        for (int i = 0; i < kWindow; ++i) {
+            const double hann = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * i / kWindow);
+            const double angle = 2.0 * std::numbers::pi * (kFirstBin + b) * i / kWindow;
+            cosines[b * kWindow + i] = hann * std::cos(angle);
+            sines[b * kWindow + i] = hann * std::sin(angle);
+        }
+    }
+    double loudest = 0.0;
+    for (std::size_t start = 0; start + kWindow <= samples.size(); start += 64) {
+        for (int b = 0; b < kBins; ++b) {
+            double re = 0.0, im = 0.0;
+            for (int i = 0; i < kWindow; ++i) {
+                re += samples[start + i] * cosines[b * kWindow + i];
+                im += samples[start + i] * sines[b * kWindow + i];
+            }
+            loudest = std::max(loudest, std::hypot(re, im) / (kWindow / 4));
+        }
+    }
+    return static_cast<float>(loudest);
+}
+
+TEST(ChainGrowth, ChordsThatUsedToBlastStayBelowTheLimit) {
+    for (const BlastCase& c : blastCases()) {
         if (c.subtractive != kSubtractive) {
             continue;
         }
@@ -111,6 +147,21 @@ TEST(ChainGrowth, ChordsThatUsedToBlastStayBelowTheLimit) {
             renderChord(c.chord, c.sampleRate, false, static_cast<int>(2 * c.sampleRate));
         EXPECT_TRUE(r.finite) << c.name;
         EXPECT_LT(r.peak, kMostPeak) << c.name;
+    }
+}
+
+// Where the guard sets in and lets go, the chord's tones go on without a click: a guard whose
+// scaling jumps on at once spreads a tick over the whole band.
+TEST(ChainGrowth, TheGuardSetsInWithoutAClick) {
+    for (const BlastCase& c : blastCases()) {
+        if (c.subtractive != kSubtractive || !c.quietTopQuarter) {
+            continue;
+        }
+        const ChordRender r =
+            renderChord(c.chord, c.sampleRate, false, static_cast<int>(2 * c.sampleRate));
+        const float burst = loudestTopQuarterBurst(r.samples);
+        EXPECT_LT(20.0f * std::log10(burst / r.peak), -60.0f)
+            << c.name << ": a burst of " << burst << " above a quarter of the rate";
     }
 }
 
