@@ -30,8 +30,8 @@ using orvanta::test::editCallsOf;
 using orvanta::test::expectEditCalls;
 
 constexpr const char* kPluginPath = orvanta::kSynthVariant == orvanta::SynthVariant::Subtractive
-                                        ? ORVANTA_KORVEL_PATH
-                                        : ORVANTA_LUNDER_PATH;
+                                        ? ORVANTA_KORVEL_SO
+                                        : ORVANTA_LUNDER_SO;
 constexpr const char* kVariantName =
     orvanta::kSynthVariant == orvanta::SynthVariant::Subtractive ? "Korvel" : "Lunder";
 

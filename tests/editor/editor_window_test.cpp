@@ -12,6 +12,7 @@
 #include "editor/editor_layout.h"
 #include "host/vst_host.h"
 #include "tests/editor/editor_pixels.h"
+#include "tests/plugin/plugin_file.h"
 #include "tests/support/x11_host_window.h"
 
 namespace {
@@ -19,15 +20,9 @@ namespace {
 using orvanta::host::PluginInstance;
 using orvanta::host::PluginLibrary;
 using orvanta::test::HostWindow;
-
-struct PluginFile {
-    const char* name;
-    const char* path;
-};
-
-std::ostream& operator<<(std::ostream& out, const PluginFile& file) {
-    return out << file.name;
-}
+using orvanta::test::kPluginFiles;
+using orvanta::test::PluginFile;
+using orvanta::test::pluginFileName;
 
 // A host window a little larger than the editor, so that the editor's extent shows.
 constexpr int kHostWidth = 740;
@@ -140,9 +135,7 @@ TEST_P(EditorInXWindow, SurvivesTheHostDestroyingItsWindowFirst) {
     SUCCEED() << "the host process is still alive";
 }
 
-INSTANTIATE_TEST_SUITE_P(Plugins, EditorInXWindow,
-                         ::testing::Values(PluginFile{"Korvel", ORVANTA_KORVEL_PATH},
-                                           PluginFile{"Lunder", ORVANTA_LUNDER_PATH}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Plugins, EditorInXWindow, ::testing::ValuesIn(kPluginFiles),
+                         pluginFileName);
 
 }  // namespace

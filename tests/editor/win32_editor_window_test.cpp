@@ -16,6 +16,7 @@
 #include "platform/vst/module_handle.h"
 #include "tests/editor/edit_calls.h"
 #include "tests/editor/editor_pixels.h"
+#include "tests/plugin/plugin_file.h"
 #include "tests/support/win32_host_window.h"
 
 namespace {
@@ -24,16 +25,10 @@ using orvanta::host::PluginInstance;
 using orvanta::host::PluginLibrary;
 using orvanta::test::editCallsOf;
 using orvanta::test::expectEditCalls;
+using orvanta::test::kPluginFiles;
+using orvanta::test::PluginFile;
+using orvanta::test::pluginFileName;
 using orvanta::test::Win32HostWindow;
-
-struct PluginFile {
-    const char* name;
-    const char* path;
-};
-
-std::ostream& operator<<(std::ostream& out, const PluginFile& file) {
-    return out << file.name;
-}
 
 constexpr int kHostWidth = 740;
 constexpr int kHostHeight = 190;
@@ -253,9 +248,7 @@ TEST_P(EditorInWin32Window, HostKeepsTheKeyboardAfterAClick) {
     EXPECT_NEAR(instance->getParameter(orvanta::param::kDecay), clicked + 0.1f, 1e-6f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Plugins, EditorInWin32Window,
-                         ::testing::Values(PluginFile{"Korvel", ORVANTA_KORVEL_PATH},
-                                           PluginFile{"Lunder", ORVANTA_LUNDER_PATH}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Plugins, EditorInWin32Window, ::testing::ValuesIn(kPluginFiles),
+                         pluginFileName);
 
 }  // namespace

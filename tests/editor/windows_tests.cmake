@@ -5,7 +5,7 @@ add_executable(win32_editor_window_tests win32_editor_window_test.cpp editor_pix
 target_link_libraries(win32_editor_window_tests PRIVATE
   orvanta_host orvanta_gui orvanta_test_win32 orvanta_editor_bitmaps GTest::gtest_main)
 target_compile_definitions(win32_editor_window_tests PRIVATE
-  ORVANTA_KORVEL_PATH="$<TARGET_FILE:Korvel>" ORVANTA_LUNDER_PATH="$<TARGET_FILE:Lunder>"
+  ORVANTA_KORVEL_SO="$<TARGET_FILE:Korvel>" ORVANTA_LUNDER_SO="$<TARGET_FILE:Lunder>"
   ORVANTA_ARTIFACT_DIR="${CMAKE_BINARY_DIR}/artifacts")
 add_dependencies(win32_editor_window_tests Korvel Lunder)
 # Run only with a display (label window), one at a time since the windows would overlap.

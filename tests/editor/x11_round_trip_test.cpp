@@ -75,7 +75,7 @@ TEST_P(EditorRoundTrips, IdleWithNothingToDoWaitsForNoReply) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Plugins, EditorRoundTrips,
-                         ::testing::Values(ORVANTA_KORVEL_PATH, ORVANTA_LUNDER_PATH),
+                         ::testing::Values(ORVANTA_KORVEL_SO, ORVANTA_LUNDER_SO),
                          [](const auto& info) { return info.index == 0 ? "Korvel" : "Lunder"; });
 
 }  // namespace

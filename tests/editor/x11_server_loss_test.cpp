@@ -114,7 +114,7 @@ TEST_P(ServerLoss, HostKeepsRenderingAndEndsNormally) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Plugins, ServerLoss,
-                         ::testing::Values(ORVANTA_KORVEL_PATH, ORVANTA_LUNDER_PATH),
+                         ::testing::Values(ORVANTA_KORVEL_SO, ORVANTA_LUNDER_SO),
                          [](const auto& info) { return info.index == 0 ? "Korvel" : "Lunder"; });
 
 }  // namespace

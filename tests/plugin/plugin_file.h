@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "host/vst_host.h"
@@ -20,6 +21,10 @@ inline const PluginFile kPluginFiles[] = {
     {"Korvel", ORVANTA_KORVEL_SO, 0x4F724B76},
     {"Lunder", ORVANTA_LUNDER_SO, 0x4F724C64},
 };
+
+inline std::ostream& operator<<(std::ostream& out, const PluginFile& file) {
+    return out << file.name;
+}
 
 inline std::string pluginFileName(const ::testing::TestParamInfo<PluginFile>& info) {
     return info.param.name;

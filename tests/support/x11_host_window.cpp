@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "platform/gui/native_image.h"
+
 #ifndef ORVANTA_ARTIFACT_DIR
 #error "ORVANTA_ARTIFACT_DIR must name the folder for test pictures"
 #endif
@@ -93,19 +95,14 @@ cairo_surface_t* HostWindow::screenshot() const {
 }
 
 CColor pixelOf(cairo_surface_t* image, int x, int y) {
-    const unsigned char* data = cairo_image_surface_get_data(image);
-    const int stride = cairo_image_surface_get_stride(image);
-    const std::uint32_t p =
-        reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(y) * stride)[x];
-    return {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
-            static_cast<std::uint8_t>(p), 255};
+    return gui::imagePixel(image, x, y);
 }
 
 std::string saveArtifact(cairo_surface_t* image, const std::string& name) {
     const std::filesystem::path folder(ORVANTA_ARTIFACT_DIR);
     std::filesystem::create_directories(folder);
     const std::string path = (folder / name).string();
-    cairo_surface_write_to_png(image, path.c_str());
+    gui::saveImageAsPng(image, path.c_str());
     return path;
 }
 
