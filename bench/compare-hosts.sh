@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Orvanta
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Renders one MIDI file, ten notes held for 10 s at 44.1 kHz in blocks of 512, through our two
 # instruments and through Debian's amsynth and DPF synths with orvanta-render, and prints each
 # one's multiple of real time side by side (the best of RUNS rounds, default 5) and ours against

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the editor costs: a parameter change on the audio thread, and the user interface
 // thread's idle, redraw and open, all offscreen.
 #include <benchmark/benchmark.h>

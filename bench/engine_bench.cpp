@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Renders 10 s of audio per iteration in blocks of 64 or 512 frames at 44.1 kHz: an idle engine,
 // one held note and ten held notes, with every sound feature of the instrument switched on.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The shipped render loop against the plain one, and against itself as the load changes: 10 s at
 // 44.1 kHz per iteration, blocks of 512 unless named. After the runs it measures each ratio with
 // its target, timing the two sides in turn one second of audio at a time and taking the median

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // orvanta-render run as a user runs it, on the demo phrase through each of our instruments with
 // blocks of 1 and of 512 frames. The WAV writer stages its output, so the block size must not
 // change the I/O: the target is --block 1 at most 3 times the time of --block 512. After the

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Orvanta
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The instruments built from this tree, and the parts of the build made once per instrument.
 #
 #   orvanta_add_instrument(<name> VARIANT <variant>)

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Orvanta
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Cross build for 64-bit Windows with Debian's mingw-w64 (package g++-mingw-w64-x86-64-posix).
 # The C and C++ runtimes are linked statically, so the plug-in DLLs and the test programs need
 # only the system's own DLLs. Programs of this build run under Wine (wine64).

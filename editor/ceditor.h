@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The instrument's editor window: for every parameter a row of its name, a slider, the
 // normalized value and the value text with its unit. Rows of read-only parameters show in
 // green, with a marker instead of a handle, and take no input. It knows the instrument only

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Everything the editor needs of the instrument it edits, whatever the plug-in format: each
 // parameter's name, value and texts, which rows are read-only, and the three edit calls by
 // which the user's changes reach the host.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The editor's bitmap resources 129 to 132, embedded in the plug-in library at build time.
 #pragma once
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The editor's grid: one row of four cells per parameter, eight rows to a column, the window
 // just large enough for the columns. Every size follows from the bitmaps and fixed margins.
 #pragma once

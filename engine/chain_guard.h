@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Keeps the chain of filtered voices through the one shared filter state from blasting.
 //
 // Each voice's step maps the state (z1, z2) to (z2 - b1 z1, -b2 z1) plus terms of its input, so

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Flush-to-zero and denormals-are-zero for the span of one render call; the caller's modes are
 // restored on exit, so the host's own code is not affected.
 #pragma once

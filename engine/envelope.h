@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The envelope shared by the amplitude and the filter envelope: frame counts and rates set at
 // note events, and the per-frame step of the render loop.
 #pragma once

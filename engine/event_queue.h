@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The MIDI messages of the coming block, each with the frame at which it takes effect. A fixed
 // array owned by the engine: filling it never allocates.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The choice of instruction set for the shipped render loop: the stages of
 // engine/vector/render_stages-inl.h are compiled once per instruction set, and the best one the
 // processor has is chosen when the first engine is built.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What every voice of a frame reads: the time and the parameters of the frame loop.
 #pragma once
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The engine's single-precision pi; 2 pi is formed as pi x 2.
 #pragma once
 

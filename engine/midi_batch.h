@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // For a format's wrapper: the host's MIDI records, converted one by one, reach the engine a
 // batch at a time from the stack, with no allocation.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A MIDI short message and its frame offset inside the coming block: the one message type of
 // the engine, of the host library that drives plug-ins, of the tools and of the tests.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Note events of the engine: queueing the block's MIDI, claiming and releasing voice slots, and
 // turning the envelope parameters into frame counts, steps and rates.
 #include <cmath>

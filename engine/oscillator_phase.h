@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Sines of a time base that grows without bound. The cycle count is formed in double precision
 // and reduced to its fractional part before the sine, so a tone keeps its full phase resolution
 // after hours of running.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What a render loop works on, and the loop the engine ships: it renders `frames` frames of the
 // voices into both outputs (the same samples; they may be one buffer), steps the voices'
 // envelopes, the shared filter and the time base, and applies no events (the engine splits the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Working memory of the vectorised render loop for one chunk of frames, owned by each engine so
 // that rendering never allocates. Nothing in it outlives a chunk but the note tangents and the
 // steady filters' terms, which are recomputed whenever what they are of changes.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The resonant low-pass that all filtered voices step in turn: a second-order bilinear low-pass
 // in transposed direct form II, its coefficients recomputed from each voice's cutoff every frame.
 // The one state pair chains the voices of a frame, which is part of the instrument's sound.

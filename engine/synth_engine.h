@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The synthesis engine: ten voice slots played by MIDI note events, rendered frame by frame
 // into one mono mix written to both outputs. It reads parameters only as real values, by index.
 #pragma once

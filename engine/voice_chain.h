@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // One frame of one voice: oscillator, tremolo (Subtractive), filter envelope and the shared
 // low-pass, amplitude envelope, as the plain frame-by-frame loop runs them. The vectorised loop
 // takes the same steps over a chunk of frames and must give the same samples.

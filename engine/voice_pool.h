@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The ten voice slots held field by field: one array of ten per VoiceState field, so the render
 // loop reads a field of every voice from one place.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The state of one voice slot. Every field is a single-precision float, also the whole numbers
 // (note, status, frame counts), so the voice chain works on one kind of value throughout.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Tells a program when a plug-in calls back into the host and when the answer is done, on the
 // plug-in's thread. Programs that watch what happens inside plug-in calls use it to leave the
 // host's own work out.

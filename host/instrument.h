@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the tools need of an instrument, whatever its plug-in format: its name and parameters,
 // MIDI in and audio out block by block.
 #pragma once

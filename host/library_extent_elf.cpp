@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // ELF: the program headers tell the loader which parts of the file to map; each must lie within
 // the file, or touching the mapping past the file's end raises SIGBUS inside dlopen.
 #include <fcntl.h>

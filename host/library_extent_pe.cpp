@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // PE: the DOS header points at the NT headers, which give the section table; the loader maps
 // every section's raw data from the file, so each must lie within it.
 #include <windows.h>

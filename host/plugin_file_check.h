@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The checks both loaders make before handing a file to the system's loader, so that a file
 // that cannot be a plug-in gets a clear error rather than whatever the loader makes of it. A
 // damaged library (cut short, or with headers pointing past its end) would otherwise be mapped

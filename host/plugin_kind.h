@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What a plug-in says it is, as both tools report it: instrument or effect, and its unique ID.
 #pragma once
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The Windows loader: LoadLibrary and GetProcAddress, which looks only at the DLL's own exports.
 #include <windows.h>
 

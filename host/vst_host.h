@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A small VST 2.4 host: loads a plug-in file, creates instances, answers and records their
 // callbacks, sends MIDI and runs audio blocks. Every failure to load or create comes back as a
 // clear error text; nothing here calls through a pointer the plug-in did not hand over intact.

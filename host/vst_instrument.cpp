@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A VST 2.4 instance as an Instrument.
 #include "host/instrument.h"
 #include "host/plugin_kind.h"

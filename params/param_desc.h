@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // One row of a parameter table and the kinds that decide how a row maps and shows its value.
 #pragma once
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The parameters by index: the rows of every instrument's table, in the order hosts see them.
 // Rows 0..3 name different parameters per instrument; the rows from kAttack on are shared.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The working parameter table of one plug-in object: the mapping between the host's normalized
 // values and the real values the engine reads, and the texts that name and show each parameter.
 #pragma once

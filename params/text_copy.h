@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The one way texts are handed to a host: bounded, zero-filled and always terminated.
 #pragma once
 

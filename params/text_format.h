@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Value texts shown to the user beside a parameter's name. Each formatter writes its whole text,
 // cut after maxLen characters, into a buffer of maxLen + 1 bytes (bounded copy, zero-filled).
 #pragma once

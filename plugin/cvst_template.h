@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The plug-in class: one object is one instance of the instrument in the host. It answers the
 // host's program, identity and parameter requests and hands MIDI and audio to its engine.
 #pragma once

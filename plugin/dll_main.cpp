@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Windows only: the loader hands the plug-in DLL its module handle here.
 #include <windows.h>
 

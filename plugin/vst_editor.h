@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The instrument's editor as a VST plug-in shows it: the host's editor requests reach the
 // window, and the window's parameter contract is answered through the plug-in's VST base (its
 // names, values and texts, setParameterAutomated and the begin/end-edit messages to the host).

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The library's one exported function, under both names hosts look for. Only the plug-in
 // module is built from this file; the static library and the tests leave it out.
 //

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Orvanta
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Cross-builds the tree for 64-bit Windows into BUILD_DIR (default: build-windows): Korvel.dll
 # and Lunder.dll in BUILD_DIR/vst, and the test programs, which CTest runs under Wine.
 # GoogleTest is built first from Debian's source package with the same cross compiler.

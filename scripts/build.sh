@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Orvanta
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Configures and builds the tree into BUILD_DIR (default: build) with BUILD_TYPE (default:
 # RelWithDebInfo) and JOBS parallel jobs (default: one per processor). Extra arguments go to cmake.
 set -euo pipefail

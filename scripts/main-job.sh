@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Orvanta
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The main job: show where the two instruments were built, then render the demo phrase
 # through both into demo/ (a WAV file and a picture of it for each).
 set -euo pipefail

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Orvanta
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Renders the built-in demo phrase through both instruments into demo/Korvel.wav and
 # demo/Lunder.wav, with a picture of each render beside it (demo/Korvel.png, demo/Lunder.png).
 set -euo pipefail

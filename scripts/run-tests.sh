@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Orvanta
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Runs every test of BUILD_DIR (default: build) under a virtual X display, JOBS at a time
 # (default: one per processor).
 set -euo pipefail

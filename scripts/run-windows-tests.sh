@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Orvanta
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Runs the tests of the Windows build BUILD_DIR (default: build-windows) under Wine: first those
 # that need no display, then, once that Wine server has stopped, the editor window tests under
 # a virtual X display, then orvanta-validate on both instruments under that display, so that its

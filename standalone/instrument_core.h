@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the program plays: the instrument's parameter table and engine composed as the plug-in
 // composes them, its factory sounds, and the MIDI it answers itself (program change selects a
 // factory sound, the controllers of midi_control_map.h move parameters). Format-free: the JACK

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The program's JACK client: a MIDI input port and two audio output ports, played through the
 // instrument core in the server's process callback.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // korvel and lunder: the instrument as a JACK program, with its factory sounds and its editor in
 // a window of its own (or headless with --no-gui, until SIGINT or SIGTERM).
 #include <CLI/CLI.hpp>

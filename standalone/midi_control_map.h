@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The fixed map of MIDI control changes the program answers itself, with no host to map them:
 // CC 70 to 84 (the sound controllers and their neighbours) move parameters 0 to 14 in table
 // order. CC 120 and 123 (all sound off, all notes off) stay with the engine, as in the plug-ins.

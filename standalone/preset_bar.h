@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The strip under the editor in the program's window: the current factory sound's name between
 // a "previous" and a "next" button.
 #pragma once

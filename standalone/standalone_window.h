@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The editor in a top-level window of its own, as a plug-in host would hold it: the title names
 // the instrument and the current factory sound, the close button ends the program, and the strip
 // under the editor (or Page Up / Page Down, '-' / '+') steps through the factory sounds. Every

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // SIGINT, SIGTERM and SIGHUP as requests to stop, taken by the main thread only: they are blocked
 // before any other thread starts (the audio server's threads inherit the mask) and waited for.
 #pragma once

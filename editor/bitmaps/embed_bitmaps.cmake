@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Orvanta
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Writes a C++ file holding the given bitmap files as byte arrays and a table of them by
 # resource number. Called as: cmake -DOUTPUT=file.cpp -DBITMAPS="129=a.bmp;130=b.bmp" -P this
 set(body "// Generated from the editor's bitmap files; do not edit.\n")

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Writes the editor's four bitmaps, 129 to 132, as 8-bit palette BMP files into the folder given
 // as the only argument. Their output is kept in the repository next to this program; run it
 // again after changing a picture here.

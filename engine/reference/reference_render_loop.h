@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The plain render loop: every frame, every voice in slot order through the whole voice chain,
 // one sine, tangent and filter step at a time. It is kept to check and to measure the shipped
 // loop against, and is built into tests and benchmarks only.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Lunder: the sum of the first four harmonics, weighted by Amp1..Amp4, no tremolo, a cutoff a
 // tenth of the filter envelope's level above the note, releases from wherever the levels stand.
 // The plain per-frame form first, then the vector form of the render loop (compiled once per

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Korvel: a sine oscillator that the noise switch turns into a sine of a phase scaled by its own
 // sine, a tremolo by the LFO, a cutoff that follows the filter envelope or the LFO, releases
 // measured from the sustain parameters. The plain per-frame form first, then the vector form of

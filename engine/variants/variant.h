@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The instrument this library is built as: the one place that picks a variant's rules.
 #pragma once
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The envelopes of a voice over a chunk of frames, a stage at a time, with exactly the steps
 // the plain loop takes frame by frame.
 #if defined(ORVANTA_ENGINE_VECTOR_ENVELOPE_STAGE_INL_H_) == defined(HWY_TARGET_TOGGLE)

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The filter's stages over a chunk: each voice's cutoffs, cotangents and the parts of its steps
 // that do not depend on the shared state, then the chain guard and the shared state itself,
 // stepped frame by frame and within each frame voice by voice in slot order.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The vector maths of the render loop, for each instruction set it is compiled for: sines of
 // cycle fractions (single and double precision), the filter's cotangent and coefficients, and
 // the reach that bounds a voice's filter state.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The stages of one chunk of frames, each over every sounding voice and every frame of the
 // chunk: the time base, the variant's oscillators, each voice's envelopes frame by frame, the
 // filter's stages, and the mix; then the loop over a call's chunks.

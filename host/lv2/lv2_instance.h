@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A small LV2 host on lilv: finds a plug-in by its bundle folder or its URI, instantiates it with
 // the features instruments ask for (urid:map, options with the block lengths and sample rate),
 // feeds MIDI as atom events at their frames and runs audio blocks. Its state goes out and comes

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // An LV2 instance as an Instrument, and the choice of format by what the target names.
 #include <filesystem>
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Shows an LV2 plug-in's X11 UI inside a window of ours, as a host does: loads the UI binary,
 // instantiates it with ui:parent, ui:resize, ui:touch and ui:idleInterface, idles it, tells it
 // of port values, and records in order what the UI asks of the host.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The host's URI-to-number map, handed to plug-ins as urid:map and urid:unmap.
 #pragma once
 

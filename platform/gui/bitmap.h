@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A bitmap loaded from the plug-in library's resources by number. White is its transparent
 // colour: drawn transparently, its white pixels leave what lies below untouched.
 #pragma once

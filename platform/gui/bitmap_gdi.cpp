@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Windows: a bitmap is a BITMAP resource of the plug-in DLL, loaded by number with the DLL's
 // module handle and kept as a 32-bit image; white pixels are keyed out with TransparentBlt.
 #include <windows.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The bitmap resources of the loaded plug-in library, found by resource number. The library
 // registers its constant table before building a window (registering the same table again is
 // harmless); CBitmap looks its number up here.

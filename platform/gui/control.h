@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A view with a value from 0 to 1, a tag that identifies it to its listener, and the edit
 // gestures a host records as automation (beginEdit, the value changes, endEdit).
 #pragma once

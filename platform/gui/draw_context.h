@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Drawing on an image in pixel coordinates: filled and framed rectangles, text in one of the
 // toolkit's fonts, bitmaps. Every drawing call is clipped to the current clip rectangle. Cairo
 // draws on Linux, GDI on Windows.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Windows: drawing with GDI on the image's memory device context.
 #include <windows.h>
 

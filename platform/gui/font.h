@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Font descriptions. The face name is resolved by fontconfig, which maps "Arial" to a
 // metric-compatible face (Liberation Sans on Debian).
 #pragma once

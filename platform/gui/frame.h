@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The top view of an editor window. It owns its views (one reference each), draws them in the
 // order they were added, and on idle handles the window's pending input and redraws the views
 // that changed. It draws into an image of its own size, which a child window of the host shows;

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What a frame asks of the editor that owns it: the edit gestures of its controls and the
 // idle work during a drag.
 #pragma once

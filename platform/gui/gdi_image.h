@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Windows: an image as a top-down 32-bit DIB section, selected into a memory device context of
 // its own so that GDI can draw on it and copy from it.
 #pragma once

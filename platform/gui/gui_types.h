@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Geometry, colours, text alignment and input codes shared by every toolkit class.
 #pragma once
 

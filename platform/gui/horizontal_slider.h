@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A horizontal slider: a track bitmap with a handle bitmap drawn over it (white handle pixels
 // transparent). The handle's left edge travels from the minimum to the maximum position.
 //

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Decodes an image file held in memory into 8-bit RGB pixels.
 #pragma once
 

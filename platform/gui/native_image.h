@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The image a frame draws into and a bitmap is kept in: 32 bits per pixel, red, green and blue
 // in bytes 2, 1 and 0. A cairo image surface on Linux, a GDI DIB section on Windows.
 #pragma once

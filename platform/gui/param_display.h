@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A cell that shows a value as text: its back colour fills the rectangle, a one-pixel frame
 // in the frame colour surrounds it, and the text is drawn in the font colour, clipped to the
 // cell. By default the text is the control's value printed with "%2.2f", centred.

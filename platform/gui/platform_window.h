@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The seam between a frame and the window system. A platform window shows the frame's image
 // inside a host window and turns the window system's input into calls on an event sink. The
 // frame itself draws only into its image, so an offscreen frame needs no platform window.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Toolkit objects shared between owners: remember() adds a reference, forget() drops one and
 // deletes the object when none is left. An object starts with one reference.
 #pragma once

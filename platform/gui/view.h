@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The base of everything a frame shows: a rectangle in window coordinates that draws itself
 // and may take input. A view that changed marks itself dirty; the frame redraws dirty views
 // on its next idle.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Windows: the frame's window is a child of the host's HWND. The host's message loop delivers
 // its messages; mouse input is passed to the frame's event sink as the X11 window does on Linux,
 // keys go on to the host's window, and the image is copied to the window with BitBlt.

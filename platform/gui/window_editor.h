@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The base of an editor whose window is a toolkit frame, for any plug-in format: it keeps the
 // frame while the window is open, idles it, forwards keys to it and paces the idle work a
 // control asks for during a drag. The derived editor builds the frame and answers the edit

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The X11 platform window: a child of the host's window on a display connection of its own,
 // whose events are read when the frame idles.
 #include <X11/Xlib.h>

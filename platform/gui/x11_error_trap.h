@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Xlib sends protocol errors to one handler for the whole process, and its default handler ends
 // the process. An ErrorTrap catches the errors of one display connection while it lives, so that
 // a bad or vanished host window costs us our window, not the host. Errors of other connections

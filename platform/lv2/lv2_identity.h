@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The names an LV2 host knows the instrument by, and where its ports sit. The URIs are ours for
 // good: hosts store them in their sessions, so they never change once released.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The LV2 plug-in: a thin layer over the same parameter table and engine as the VST build. Ports
 // carry real values; MIDI arrives as atom events, each at its own frame.
 #include <lv2/atom/atom.h>

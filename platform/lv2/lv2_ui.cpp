@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The editor as an LV2 UI: the same window as the VST build's, embedded in the host's window
 // (ui:parent) and driven by the host's idle calls (ui:idleInterface). The ports carry real
 // values; the window speaks in normalized ones, which a parameter table of the UI's own maps.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Where an instrument's LV2 ports sit: the same for both instruments.
 #pragma once
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What a control port's value means: the parameter's real value, in the unit of its row (seconds,
 // hertz, linear gain, 0 or 1), so that a host's generic controls show values a musician reads.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The Turtle files of an instrument's bundle, written from its parameter table at build time so
 // that the ports' names, ranges and defaults are always the table's.
 #pragma once

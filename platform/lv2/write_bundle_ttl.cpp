@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Build step: writes manifest.ttl and the plug-in's Turtle file into a bundle folder, from the
 // instrument's own parameter table.
 // Arguments: bundle folder, plug-in binary, UI binary (may be empty: no UI), and optionally a

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The editor base: what the dispatcher asks of a plug-in's editor window. A derived editor
 // registers itself with its plug-in when constructed; the plug-in then owns and destroys it.
 #pragma once

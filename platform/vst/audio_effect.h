@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The plug-in bases: AudioEffect holds the AEffect record that the host sees and turns the
 // record's function pointers and dispatcher opcodes into virtual calls; AudioEffectX adds the
 // 2.x requests (events, identity, category, can-do) and the MIDI request on resume.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Marks a function as exported from a plug-in library: the only symbols a host may see.
 #pragma once
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The VST 2.4 binary interface: the records, function types and numbers that a host and a
 // plug-in exchange. Layouts must match the format exactly; the static_asserts at the end pin
 // them for x86_64.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The host's record of edit gestures (begin-edit, automation, end-edit), as the editor tests of
 // both window backends check it.
 #pragma once

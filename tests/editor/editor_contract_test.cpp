@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The editor over a parameter contract of the test's own, with no plug-in format in between:
 // what any format's wrapper (or a program of its own) gets when it answers the contract.
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // One plug-in object built in-process, its host callbacks recorded, and its editor opened
 // offscreen through the dispatcher, so that tests can read the window pixel by pixel.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Real input end to end: xdotool moves the X server's pointer and presses its buttons and keys
 // over the editor of the loaded plug-in file; the host records what the plug-in tells it.
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The editor window of this build's instrument, opened offscreen and read pixel by pixel.
 #include <gtest/gtest.h>
 

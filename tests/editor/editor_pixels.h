@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Checks of an editor window's picture, shared by the offscreen and the X window tests.
 #pragma once
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Parameter changes from other threads while the user interface thread opens, idles and closes
 // the editor and an audio thread renders. Meant to run under ThreadSanitizer as well.
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The editor and the plug-in's parameters in step both ways: changes from the host shown at the
 // next idle, slider gestures sent to the host as automation.
 #include <gtest/gtest.h>

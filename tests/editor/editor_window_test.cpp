@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The editor of each built plug-in file, loaded with dlopen through our host library and opened
 // into a real top-level X window, as a host does.
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Windows: the editor of each built plug-in DLL, loaded through our host library and opened
 // into a real top-level window, as a Windows host does. Under Wine and Xvfb the pictures are
 // read back from the screen, and mouse, wheel and keys come from the X server (xdotool).

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Orvanta
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The editor tests of the Windows cross build, run under Wine. The offscreen editor of each
 # instrument, with the bitmaps as BITMAP resources of the test program; and the editors of the
 # built plug-in DLLs in a real Win32 window (under Xvfb), compared with the DLL's own bitmaps.

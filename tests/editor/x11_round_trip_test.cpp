@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Round trips to the X server from the editor of the built plug-in file: every reply Xlib waits
 // for passes through _XReply, which this program replaces (and exports) to count the calls the
 // plug-in makes while it idles. Over a remote display each one would hold up the host.

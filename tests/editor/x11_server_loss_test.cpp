@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The X server goes away while the editor of the built plug-in file is open: the host process
 // must go on rendering and end normally. Each case runs in a fresh process of its own, on a
 // private X server that it starts and ends itself.

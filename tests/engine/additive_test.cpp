@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The additive instrument's harmonics and its level-referenced release.
 #include <gtest/gtest.h>
 

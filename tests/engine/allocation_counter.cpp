@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Counts every allocation made through the global operator new of this test program.
 #include "tests/engine/allocation_counter.h"
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Whatever values a host sends, the output stays finite, and once sane values return the engine
 // plays as if the bad value had never come.
 #include <gtest/gtest.h>

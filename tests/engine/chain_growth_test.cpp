@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The filtered voices are chained through one filter state. Voices with different coefficients
 // can make that chain grow although each voice's filter alone is stable; the engine keeps it
 // from growing. Chords that used to blast, and a seeded sweep of random chords over the sample

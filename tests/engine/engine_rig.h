@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A parameter table and an engine over it, with helpers to send MIDI and render audio.
 #pragma once
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The shape of the amplitude and filter envelopes as the render loop steps them.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The shipped vector loop against the plain frame-by-frame loop: the same events, parameters and
 // blocks through both must give the same audio to within 1e-4 per sample and an error at least
 // 100 dB below the signal, and the same envelopes exactly.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A note that takes over a slot whose release still sounds: its tone goes on from the waveform's
 // value there (no click), and its attack rises to the same peak as on a silent slot, so notes
 // played one after another never pile up in level.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The render loop: event timing, pitch, outputs, filter, time base and the CPU's float modes.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Claiming and releasing voice slots, and the MIDI messages that do it.
 #include <gtest/gtest.h>
 

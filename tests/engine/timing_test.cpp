@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Frame counts, steps and release rates set by note events.
 #include <gtest/gtest.h>
 

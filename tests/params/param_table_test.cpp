@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The working table's behaviour, on the shipped rows and on test tables with the kinds the shipped
 // tables do not use.
 #include "params/param_table.h"

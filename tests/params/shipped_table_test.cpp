@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The constant table this instrument ships with: what a host sees right after construction,
 // and how the shipped rows map and show the values a host sends.
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A text buffer pre-filled with a marker, so tests see what a call wrote and what it left alone.
 #pragma once
 

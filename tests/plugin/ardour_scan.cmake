@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Orvanta
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Runs ardour's VST2 scanner on PLUGIN (its cache goes to WORK_DIR) and checks what it found.
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Orvanta
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Ardour 7 without a user interface (ardour7-lua, dummy audio backend): both plug-in files in one
 # folder, a session with a Korvel and a Lunder track saved by one process and reopened by
 # another. Each track must come back with its own instrument and its own values.

@@ -1,3 +1,6 @@
+-- SPDX-FileCopyrightText: 2026 Orvanta
+-- SPDX-License-Identifier: GPL-3.0-or-later
+
 -- Run by ardour7-lua in a fresh process: reopens the saved session and prints, for each track,
 -- the instrument it holds and the two parameters the first run may have set.
 -- arg[1]: the session folder.

@@ -1,3 +1,6 @@
+-- SPDX-FileCopyrightText: 2026 Orvanta
+-- SPDX-License-Identifier: GPL-3.0-or-later
+
 -- Run by ardour7-lua: a new session with one Korvel and one Lunder track, a parameter of each set
 -- away from its default, saved. Prints every VST instrument Ardour lists from the plug-in folder.
 -- arg[1]: the session folder.

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Orvanta
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Fails unless the Windows plug-in DLL PLUGIN exports exactly VSTPluginMain and main and imports
 # only from DLLs that every Windows system has (no compiler runtime DLLs beside it).
 cmake_minimum_required(VERSION 3.25)

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The texts and values a host reads back are the same on every platform: the same sweep of
 // values through the Linux .so and, under Wine, through the Windows .dll gives the same digests.
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Windows only: each plug-in DLL carries the editor's bitmaps as BITMAP resources, found by
 // number with the DLL's module handle, and they are the committed BMP files.
 #include <windows.h>

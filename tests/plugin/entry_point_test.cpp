@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Which instrument a host gets from each exported name of a plug-in file, when other files that
 // export the same names are already loaded, as in a host that holds many plug-ins.
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The program's core: program change and the controller map act at their own frame, and notes
 // play exactly as through the plug-in's engine when no control message comes.
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A private JACK server on the dummy backend, and the test's own JACK clients: a MIDI player
 // that sends a sequence from a chosen cycle on, and a recorder of two audio ports.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // korvel and lunder as JACK programs on a private dummy server: what they play matches the
 // renderer sample for sample, and they stop cleanly when the server changes or goes.
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The editor in the program's own top-level window under a real X server: the same pixels and
 // the same answers to pointer and keys as inside a plug-in host, a title that names the sound,
 // preset stepping from the keyboard, and the close button.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // An Xvfb of the test's own, so that its windows meet no other test's.
 #pragma once
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // At the end of a test program, frees the process-wide caches of cairo and fontconfig, so that
 // the leak checker reports only what our code failed to release.
 #include <cairo.h>

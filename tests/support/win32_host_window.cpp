@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "tests/support/win32_host_window.h"
 
 #include "platform/gui/gdi_image.h"

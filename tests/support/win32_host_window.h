@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Windows: a host's top-level window for an editor, and pictures of the screen inside it.
 #pragma once
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "tests/support/x11_host_window.h"
 
 #include <X11/Xutil.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A top-level X window as a host makes one to hold a plug-in's editor, with screenshots.
 #pragma once
 

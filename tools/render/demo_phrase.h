@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The phrase played when no MIDI file is given: a melody over a bass line, then chords.
 #pragma once
 

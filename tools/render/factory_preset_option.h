@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // "--preset NAME" and "--list-presets": the factory sounds of our own instruments, found by the
 // plug-in's vendor and effect name (VST) or its URI (LV2).
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // orvanta-render: plays a standard MIDI file, or a built-in demo phrase, through any VST 2.4 or
 // LV2 instrument and writes the result as a WAV file, optionally with a picture of it.
 #include <unistd.h>

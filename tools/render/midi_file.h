@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Standard MIDI files (format 0 and 1) read into one time-ordered list of channel messages.
 #pragma once
 

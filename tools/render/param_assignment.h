@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // "--param NAME=VALUE" and "--param INDEX=VALUE": parsing, and matching against the
 // parameters a plug-in reports.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A file written under a temporary name in its destination folder and moved into place only
 // when complete, so a failed write never leaves a partial file or replaces an existing one.
 #pragma once

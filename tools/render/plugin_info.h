@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What "--info" prints about a plug-in, and the checks the render makes of it.
 #pragma once
 

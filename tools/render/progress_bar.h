@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A one-line progress bar on stderr, redrawn at most ten times a second.
 #pragma once
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The picture of a render: the waveform above, the spectrogram below (log frequency, dBFS
 // colour scale, time in seconds), drawn with cairo and saved as PNG.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The render loop: plays a MIDI sequence through a started plug-in instance block by block,
 // with sample-accurate event offsets, into a WAV file and the analysis of its picture.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Running peak and RMS of a render, and the dBFS figures of its summary.
 #pragma once
 

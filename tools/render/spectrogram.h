@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Streaming analysis of a render for its picture: the waveform's extent per pixel column and
 // a log-frequency spectrogram in dBFS, built block by block with fixed memory.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // WAV output through libsndfile, written as a pending file: the destination appears only
 // when every frame and the header are written. Frames are gathered in a 64 KiB staging buffer
 // and handed to libsndfile when it is full, so that small blocks do not mean one system call

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A thread that runs one body over and over until it is stopped (or destroyed), for checks that
 // need a second or third thread working against the plug-in.
 #pragma once

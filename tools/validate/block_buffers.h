@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Audio buffers for one block, laid out so that a plug-in's mistakes show: every output sample is
 // preset to a marker that a plug-in cannot produce by computing, and guard samples around each
 // channel's block keep the marker unless something writes outside the block.

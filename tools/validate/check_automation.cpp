@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Every parameter changed every block, from the audio thread and from a second thread at the same
 // time, values outside 0..1 included: the output stays finite, and once sane values return the
 // instance plays like a fresh one. Then each bad value alone, one parameter at a time, with the

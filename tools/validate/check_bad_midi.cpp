@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Event lists no sane host sends: random types, random status and data bytes, running-status
 // garbage, frame offsets before and past the block, up to 4096 events, several lists per block.
 // Nothing may crash, the output stays finite, and a note afterwards plays and releases.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A released note's tail must not leave the plug-in computing on denormal numbers, which costs
 // some CPUs a hundred times the time of normal ones: 30 s after the last note-off a block may
 // take at most 1.5 times as long as a block of an instance that never played.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The editor as a host drives it: its size asked before it opens, then opened in a window of the
 // host's, idled and closed a hundred times while one thread renders and another automates.
 // Without a reachable X display, opening must answer 0 and crash nothing (a case only X has).

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The keyboard stays the host's: after the user clicks into the editor, keys typed must still
 // reach the host's window (space for its transport and the like), whether the editor leaves
 // the focus alone or passes the keys on.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A host that closes the editor from inside a callback the editor's own input set off, as hosts
 // that run their event loop inside audioMasterIdle do: from audioMasterIdle and from
 // audioMasterAutomate during a drag, from begin-edit on a click, from end-edit on a wheel notch.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Both exported names of a plug-in file must give that file's own instrument, also in a host
 // that loaded another file exporting the same names before it (here: a copy of the same file,
 // loaded with global visibility first). A main that reaches VSTPluginMain through the dynamic

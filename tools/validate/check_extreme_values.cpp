@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What a host saves is getParameter's answer, so it must be finite whatever value was set, and
 // restore what it stood for: for huge, tiny and out-of-range values of every parameter, a fresh
 // instance given getParameter's answer shows the same text. (store-restore compares the sound

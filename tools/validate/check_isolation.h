@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // How the runner keeps one check apart from the validator's own process: a forked child on POSIX
 // systems, the validator's executable started again for that one check on Windows.
 #pragma once

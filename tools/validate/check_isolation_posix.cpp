@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Each check in a forked child: its result comes back through a pipe, a crash shows as the
 // signal that ended the child, and a hang or a stop request ends the child's whole process
 // group.

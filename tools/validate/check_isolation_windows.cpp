@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Each check in a process of its own: this program started again with "--run-check NAME". The
 // result comes back on the child's standard output, a crash shows as the exception code the
 // child ended with, and a hang or a stop request ends with TerminateProcess.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Creating and closing instances over and over, and many instances side by side: each must
 // sound exactly as it does alone, so no instance shares state with another. An instance with
 // randomness of its own (two fresh ones play different samples) must sound alike by level and

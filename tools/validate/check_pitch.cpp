@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The sample rate is the instrument's clock: A4 played at 48 kHz and at 96 kHz has the pitch it
 // has at 44.1 kHz. An instrument that assumes 44.1 kHz plays 8.8 % sharp at 48 kHz (A4 at
 // 478.9 Hz) and more than an octave sharp at 96 kHz.

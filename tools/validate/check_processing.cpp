@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Every sample rate and block size a host may use, notes coming and going, with sample-rate
 // changes and suspend/resume between blocks: every sample finite, below 1000 in magnitude while
 // the parameters are within 0..1, on exactly the channels the plug-in declares.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The audio thread's calls must not touch the heap, take a lock, write to a file or terminal, or
 // sleep, wait or map memory: processReplacing, processEvents and setParameter are watched with
 // the interposed functions, once as they are and once more while the editor is open (when there

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Runs checks one after another, each in a child process of its own, so that a crash, an abort
 // or a hang in one is reported as that check's failure and the others still run. On POSIX
 // systems the child is a fork; on Windows it is this program started again for one check.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What a host does to save and reload a project without chunks: read every parameter with
 // getParameter and later give the values to a new instance. The new instance must show the same
 // texts and play the same MIDI the same way: sample for sample, or, for an instrument with

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Events take effect on the frame their deltaFrames names: a note-on at frame D of a block must
 // sound as the same note-on sent at the start of a block that begins D frames later. Both go to
 // fresh instances at the same moment after their creation, so the instrument's own attack and

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A note-on with velocity 0 is a note-off: most MIDI files and keyboards end notes that way
 // (running status). After it the note must release as it does after a note-off; an instrument
 // that starts a silent note instead leaves the first one hanging.

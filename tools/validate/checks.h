@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The checks orvanta-validate runs on a plug-in file, in the order of the report.
 #pragma once
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The time a block of the plug-in takes. On POSIX systems the calling thread's own CPU time, so
 // that other processes on the machine do not count; on Windows a thread's CPU time advances in
 // scheduler ticks, far coarser than one block, so there it is the performance counter's time.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A host's top-level window for a plug-in's editor, with the keyboard focus, and input made
 // up the way the window system would deliver it to the editor's own window: button presses,
 // drags, wheel notches. Used by the checks of what an editor does with input and focus.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // An editor opened where no display can be reached must answer 0 and crash nothing. Where the
 // platform always has a window system (Windows), the case does not arise and is skipped.
 #pragma once

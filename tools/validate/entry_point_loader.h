@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Loading a plug-in file as a host that holds other plug-ins does: another file that exports
 // the same names is loaded with global visibility first. The platform's own loader functions.
 #pragma once

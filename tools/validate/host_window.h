@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The top-level window a host gives a plug-in's editor as its parent: an X window on a display
 // connection of its own, or a Win32 window on Windows.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // orvanta-validate: runs the stress, fault and bad-input checks on VST 2.4 instrument files (or
 // every plug-in file in a folder) and prints one line per check and a summary, then the check
 // of their unique IDs. Exit status 0 when no check failed, 1 when one did or a file cannot be

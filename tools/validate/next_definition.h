@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // For the validator's replacements of C library functions: the next definition of a function
 // after ours (the C library's), looked up once. glibc's dlsym takes only its internal locks, so
 // the lookup cannot come back into a replacement.

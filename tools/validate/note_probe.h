@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Whether an instance still plays like a fresh one: a note is played on it and on a fresh
 // instance given the same parameter values, and the levels before, during and after the note are
 // compared. Used after abuse (bad values, bad MIDI) to see that the instance has recovered.

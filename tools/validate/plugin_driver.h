@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // One plug-in instance as the checks drive it: created and resumed like a host does, every block
 // rendered into BlockBuffers and inspected, optionally recorded and metered.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The plug-in files named on the command line: files as given, folders searched for the
 // platform's library files.
 #pragma once

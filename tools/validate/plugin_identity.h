@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the validator learns about a plug-in file before checking it: its unique ID, whether it
 // is an instrument and its name. Read in a child process of its own, like every check, so that a
 // plug-in that crashes while it is created takes only that process with it.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Replacements of the C library's shared random generator: each draw is counted, and inside a
 // RandomStreamScope it comes from (and each seed goes to) the scope's stream; outside one, the
 // call goes on to the C library. Linked into the validator executable, which exports them, so a

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Random numbers for the checks: every check draws from its own generator, derived from the
 // run's seed and the check's name, so a failure can be reproduced with --seed alone.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The C library's one random generator (rand, random, the drand48 family) is shared by every
 // instance of a plug-in in a process: side by side, instances that draw from it take turns on
 // one sequence, and each plays other samples than it would alone. While a RandomStreamScope

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Replacements of the allocation, locking, I/O and blocking functions that count calls made
 // while an RtWatch is active on the calling thread. Linked into the validator executable, which
 // exports them, so a plug-in loaded later binds its calls to these. Builds whose sanitizer replaces

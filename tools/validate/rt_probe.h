@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Counts heap, lock, I/O and blocking calls made on one thread while a plug-in function runs. On
 // POSIX systems the counting functions (malloc, operator new, pthread_mutex_lock, write, fprintf,
 // usleep, mmap, pthread_cond_timedwait, futex through syscall, ...) live in rt_interpose.cpp,

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // On POSIX systems the counting functions are interposed for the whole process (rt_interpose.cpp),
 // so preparing only checks that this program has them.
 #include <pthread.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // On Windows a plug-in reaches the heap and the locks through its module's import table (the C
 // runtime's malloc and free, kernel32's HeapAlloc, EnterCriticalSection, WaitForSingleObject,
 // ...). Preparing points those entries of the plug-in's module at counting functions that then

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Measurements of rendered sound for the checks that compare renders by what they sound like
 // rather than sample for sample: where a note starts, its pitch, and its level per octave band.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Comparing two renders that should sound the same. Deterministic instruments are compared
 // sample for sample; instruments with randomness of their own (noise, random phases, a shared
 // rand()) differ between two fresh instances given the same values and notes, so for them two

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The host's top-level window for an editor, as both the plain host window and the one that
 // makes up input create it: an X window on a display connection of its own, or a Win32 popup
 // whose inside is the editor's size.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The embedded editor bitmaps as the toolkit decodes them, and how CBitmap draws them.
 #include <gtest/gtest.h>
 

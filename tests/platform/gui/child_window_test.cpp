@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The X11 child window behind a frame, against a real X server.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The frame's drawing order, redraw of dirty views, ownership of views, and the text cells.
 #include <gtest/gtest.h>
 

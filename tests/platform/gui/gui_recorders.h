@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Test doubles that record what toolkit controls tell their editor and listener.
 #pragma once
 

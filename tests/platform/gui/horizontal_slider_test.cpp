@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The horizontal slider: where it draws its handle and how it takes mouse and keyboard input.
 #include <gtest/gtest.h>
 

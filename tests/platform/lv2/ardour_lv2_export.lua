@@ -1,3 +1,6 @@
+-- SPDX-FileCopyrightText: 2026 Orvanta
+-- SPDX-License-Identifier: GPL-3.0-or-later
+
 -- Run by ardour7-lua: a new session with one MIDI track holding an LV2 instrument by its URI,
 -- fed by the "Orvanta Test Notes" script (note 69 from 0.25 s to 1.25 s), and the session's
 -- first two seconds exported.

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Orvanta
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Ardour 7 without a user interface (ardour7-lua, dummy audio backend) loads an LV2 bundle by
 # its URI, plays a note through it on a MIDI track and exports the result, which must sound at
 # the note's pitch from the note's onset on.

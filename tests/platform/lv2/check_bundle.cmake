@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Orvanta
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Debian's own tools on a built bundle: lv2_validate finds no error (presets included), and
 # lv2info shows every port, each control with its name, range and default, and the presets.
 # VALIDATE: lv2_validate; LV2INFO: lv2info; BUNDLE: the bundle folder; URI: its plug-in;

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Orvanta
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # cmake --install puts each bundle, whole, into <prefix>/lib/lv2.
 # BUILD_DIR: the build tree; PREFIX: a scratch install prefix; VARIANTS: the instruments.
 file(REMOVE_RECURSE ${PREFIX})

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Checks a file a host exported: silent before a note's onset, sounding after it, at the
 // note's pitch. Arguments: WAV file, onset in seconds, expected frequency in hertz.
 // Prints what it measured; the exit status is 0 only when all three hold.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The built LV2 bundle of one instrument, loaded through our lilv host: its ports are the
 // parameter table's, it plays MIDI at the events' frames exactly as the VST file of the same
 // build does, and a state saved through lilv brings the same sound back.

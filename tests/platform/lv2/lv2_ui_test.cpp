@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The bundle's UI, shown through our LV2 UI host inside a real X window as a host shows it: the
 // same pixels as the VST editor of the same build for the same values, the values the host tells
 // it, and a drag that reaches the host as touch, port writes and the end of the touch, in order.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The standard MIDI file reader: what it keeps, how it times events, and where it reports
 // malformed files.
 #include <gtest/gtest.h>

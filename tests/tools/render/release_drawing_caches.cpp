@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Frees cairo's and fontconfig's caches when the test program ends, so that the leak checker
 // reports only what our code failed to release.
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // orvanta-render's failures: one clear line, a non-zero status, and no file left behind or
 // replaced.
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // orvanta-render through LV2 instruments: a bundle folder or a URI, the same samples as the VST
 // file of the same build, Debian's LV2 instruments, and --info listing the ports.
 #include <gtest/gtest.h>

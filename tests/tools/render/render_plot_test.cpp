@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The render's picture, read back from the PNG: a tone lands on its frequency row with the
 // colour of its level, and the waveform reaches the tone's amplitude.
 #include <gtest/gtest.h>

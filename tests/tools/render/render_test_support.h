@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Helpers for tests that run the built orvanta-render: running it as a process, writing MIDI
 // files, reading WAV files back and measuring them.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // orvanta-render run as a process on our two instruments and on one plug-in from Debian:
 // lengths, channels, pitch, sample-accurate onsets, parameters, --info and the summary.
 #include <gtest/gtest.h>

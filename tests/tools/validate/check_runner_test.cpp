@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The runner keeps going whatever a check does: crashes, aborts, hangs, exceptions and early
 // exits each become that check's failure, and the report and exit status follow.
 #include <gtest/gtest.h>

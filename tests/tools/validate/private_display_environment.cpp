@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The validator runs of these tests open, click into and close editor windows, and move the
 // keyboard focus. They get an X server of their own, so that other tests' windows on the shared
 // display (whose pixels those tests read) never meet them. Without a display to begin with they

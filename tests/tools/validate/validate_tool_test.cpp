@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // orvanta-validate run as a user runs it, on small plug-ins with one known fault each: the fault
 // shows as the failure (or warning) of the check made to catch it, and every other check still
 // passes. Then the tool's own behaviour: several files and folders, damaged and missing files,

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // libFuzzer entry: any bytes either parse into a well-formed sequence or give an error whose
 // offset lies inside the input.
 #include <cmath>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The checks of orvanta-validate's battery that apply to LV2 instruments, run through our lilv
 // host: lifecycle, processing at odd rates and block sizes, control ports with out-of-range
 // values, bad MIDI, no heap, lock or I/O call in run, denormals, and the UI opened, idled and
