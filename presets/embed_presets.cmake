@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Orvanta
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Writes a C++ file holding the preset files as text, by instrument. Called as:
 # cmake -DOUTPUT=file.cpp -DFILES="Korvel=/path/korvel.ini;Lunder=/path/lunder.ini" -P this
 set(body "// Generated from the preset files; do not edit.\n")

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // VST 2.4 program files (.fxp) of a plug-in without chunks: a name and one normalized value per
 // parameter, every field big-endian.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The factory sounds as LV2 presets (pset:Preset resources) for an instrument's bundle: one Turtle
 // file per patch with the control ports' values, and the manifest entries that name them.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "presets/preset_bank.h"
 
 #include <ini.h>
@@ -221,6 +224,13 @@ int presetIndex(const PresetBank& bank, std::string_view name) {
         if (sameText(bank.presets[i].name, name)) {
             return static_cast<int>(i);
         }
+    }
+    // Not a name: the program number as the preset lists show it, counted from 1.
+    std::size_t number = 0;
+    const auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), number);
+    if (!name.empty() && ec == std::errc{} && end == name.data() + name.size() && number >= 1 &&
+        number <= bank.presets.size()) {
+        return static_cast<int>(number - 1);
     }
     return -1;
 }

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Factory sounds: named sets of the fifteen normalized parameter values, read from one text file
 // per instrument (the format is described at the top of korvel.ini).
 #pragma once
@@ -30,7 +33,8 @@ bool parsePresetBank(std::string_view text, std::string_view sourceName,
                      const std::array<std::string, kNumParams>& paramNames, PresetBank& bank,
                      std::string& error);
 
-// The preset named `name` (letter case ignored), or null.
+// The preset named `name` (letter case ignored), or else numbered `name` as the preset lists
+// show it (from 1), or null.
 const FactoryPreset* findPreset(const PresetBank& bank, std::string_view name);
 // Its position in the bank, or -1.
 int presetIndex(const PresetBank& bank, std::string_view name);

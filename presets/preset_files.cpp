@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Writes an instrument's factory sounds as the files other hosts read: a .fxp per patch for VST
 // hosts, and the Turtle files of LV2 presets for the instrument's bundle. Run by the build.
 #include <CLI/CLI.hpp>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The factory sounds in every form they ship in: the data file read with the plug-in's own
 // parameter names, the .fxp files beside the plug-in read back through our host, the renderer's
 // and the programs' --preset and --list-presets, and a render of the demo below full scale.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Orvanta
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The preset file reader: a good file gives every patch whole; a bad one gives one line that
 // names the file, the line and the fault, and no patch.
 #include <gtest/gtest.h>
@@ -45,6 +48,30 @@ TEST(PresetBank, ReadsEveryPatchInOrderWithItsValues) {
     EXPECT_EQ(presetIndex(bank, "soft lead"), 1);
     EXPECT_EQ(findPreset(bank, "SOFT LEAD"), &bank.presets[1]);
     EXPECT_EQ(findPreset(bank, "Soft"), nullptr);
+}
+
+TEST(PresetBank, FindsAPatchByItsListedNumberWhenNoNameMatches) {
+    const std::string text =
+        "instrument = Korvel\n" + patch("Deep Bass") + patch("2") + patch("Soft Lead");
+    PresetBank bank;
+    std::string error;
+    ASSERT_TRUE(parsePresetBank(text, "k.ini", kNames, bank, error)) << error;
+    const struct {
+        const char* text;
+        int index;
+    } cases[] = {{"1", 0},
+                 {"3", 2},
+                 {"2", 1 /* the name wins */},
+                 {"0", -1},
+                 {"4", -1},
+                 {"-1", -1},
+                 {"1x", -1},
+                 {" 1", -1},
+                 {"", -1},
+                 {"99999999999999999999", -1}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(presetIndex(bank, c.text), c.index) << "'" << c.text << "'";
+    }
 }
 
 TEST(PresetBank, ABadFileGivesOneLineNamingTheLineAndTheFault) {
