@@ -29,10 +29,10 @@ constexpr bool kSanitizerOwnsMalloc = false;
 #endif
 
 const std::vector<std::string> kCheckNames = {
-    "lifecycle",      "store-restore",  "processing",    "automation",
-    "bad-midi",       "realtime",       "denormals",     "editor",
-    "timing",         "pitch",          "velocity-zero", "entry-point",
-    "extreme-values", "editor-reentry", "editor-focus",  "unique-id"};
+    "lifecycle",      "store-restore", "processing",     "automation",  "bad-midi",
+    "realtime",       "denormals",     "editor",         "timing",      "pitch",
+    "velocity-zero",  "entry-point",   "extreme-values", "text-limits", "bad-index",
+    "editor-reentry", "editor-focus",  "unique-id"};
 
 struct ToolRun {
     int status = -1;
@@ -229,6 +229,25 @@ std::vector<FixtureCase> fixtureCases() {
         {"crashes_on_bad_offsets",
          {{"bad-midi", "FAIL", "on invalid input: in round "},
           {"bad-midi", "FAIL", "this event alone crashes a fresh instance"}}},
+        // Silence is no pass where the check needs a note to sound.
+        {"silent",
+         {{"timing", "FAIL", "note 69 makes no sound, so when a note starts cannot be measured"},
+          {"pitch", "FAIL", "note 69 makes no sound at 44100 Hz, so its pitch cannot be measured"},
+          {"velocity-zero", "FAIL",
+           "note 60 makes no sound, so whether velocity 0 ends it cannot be measured"}}},
+        // Texts longer than their 9-byte buffers: caught, measured and named with the call.
+        {"long_name",
+         {{"text-limits", "FAIL",
+           "effGetParamName for parameter 0 wrote 33 bytes into a buffer of 9 ('A parameter "
+           "name of 32 letters..', 32 characters; the limit is 8)"}}},
+        {"long_display",
+         {{"text-limits", "FAIL",
+           "effGetParamDisplay for parameter 0 at 0 wrote 200 bytes into a buffer of 9 "
+           "('########################################...', 199 characters; the limit is 8)"}}},
+        {"bad_index_crashes",
+         {{"bad-index", "FAIL",
+           kSanitizerOwnsMalloc ? "before reporting a result"
+                                : "crashed with SIGSEGV (Segmentation fault) (getParameter(3))"}}},
         {"is_effect",
          {},
          "orvanta-validate: warning: Fixture is not an instrument (no synth flag or category); "
