@@ -102,6 +102,10 @@ std::string portIndexFault(LilvWorld* world, const LilvPlugin* plugin) {
         }
     }
 
+    // In index order, and by symbol within one: the data's own order is the store's.
+    std::sort(entries.begin(), entries.end(), [](const PortEntry& a, const PortEntry& b) {
+        return a.index != b.index ? a.index < b.index : a.name < b.name;
+    });
     std::vector<const PortEntry*> byIndex;
     for (const PortEntry& entry : entries) {
         const auto at = static_cast<std::size_t>(entry.index);
