@@ -3,6 +3,10 @@
 
 #include "host/lv2/lv2_instance.h"
 
+#include "host/lv2/lv2_path.h"
+#include "host/lv2/port_indices.h"
+#include "host/plugin_file_check.h"
+
 #include <lilv/lilv.h>
 #include <lv2/atom/atom.h>
 #include <lv2/atom/util.h>
@@ -89,7 +93,11 @@ Lv2Instance::~Lv2Instance() {
 }
 
 std::unique_ptr<Lv2Instance> Lv2Instance::open(const std::string& target,
-                                               const Lv2Settings& settings, std::string& error) {
+                                               const Lv2Settings& settings, std::string& error,
+                                               Lv2OpenFailure* failure) {
+    Lv2OpenFailure ignored = Lv2OpenFailure::None;
+    Lv2OpenFailure& failedAt = failure != nullptr ? *failure : ignored;
+    failedAt = Lv2OpenFailure::NotFound;
     auto world = std::make_shared<World>();
     if (world->world == nullptr) {
         error = "lilv could not start";
@@ -128,6 +136,13 @@ std::unique_ptr<Lv2Instance> Lv2Instance::open(const std::string& target,
             return nullptr;
         }
     } else {
+        if (const char* path = std::getenv("LV2_PATH"); path != nullptr) {
+            std::error_code cwdError;
+            const std::string folder = std::filesystem::current_path(cwdError).string();
+            LilvNode* list = lilv_new_string(w.world, absoluteLv2Path(path, folder).c_str());
+            lilv_world_set_option(w.world, LILV_OPTION_LV2_PATH, list);
+            lilv_node_free(list);
+        }
         lilv_world_load_all(w.world);
         const Node uri(w.uri(target.c_str()));
         found = uri.node == nullptr
@@ -139,27 +154,36 @@ std::unique_ptr<Lv2Instance> Lv2Instance::open(const std::string& target,
         }
     }
     std::unique_ptr<Lv2Instance> instance(new Lv2Instance(world, found, settings));
-    if (!instance->instantiate(error)) {
+    if (!instance->instantiate(error, failedAt)) {
         return nullptr;
     }
+    failedAt = Lv2OpenFailure::None;
     return instance;
 }
 
 std::unique_ptr<Lv2Instance> Lv2Instance::another(std::string& error) {
     std::unique_ptr<Lv2Instance> instance(new Lv2Instance(world_, plugin_, settings_));
-    if (!instance->instantiate(error)) {
+    Lv2OpenFailure failure = Lv2OpenFailure::None;
+    if (!instance->instantiate(error, failure)) {
         return nullptr;
     }
     return instance;
 }
 
-bool Lv2Instance::instantiate(std::string& error) {
+bool Lv2Instance::instantiate(std::string& error, Lv2OpenFailure& failure) {
     // Appended: GCC 12 at -O3 takes the insert of "'" + uri for an overlapping copy.
     std::string where(1, '\'');
     where += uri();
     where += "': ";
+    failure = Lv2OpenFailure::Description;
     if (!lilv_plugin_verify(plugin_)) {
         error = where + "the plug-in's description is incomplete";
+        return false;
+    }
+    // Before any lilv call that reads the ports: lilv trusts their indices.
+    if (const std::string fault = portIndexFault(world_->world, plugin_); !fault.empty()) {
+        failure = Lv2OpenFailure::Ports;
+        error = where + fault;
         return false;
     }
     describePorts();
@@ -200,6 +224,18 @@ bool Lv2Instance::instantiate(std::string& error) {
         }
     }
 
+    // dlopen maps a library cut short and fails with SIGBUS when it touches the missing pages.
+    const std::string binary = binaryPath();
+    if (binary.empty()) {
+        failure = Lv2OpenFailure::Binary;
+        error = where + "no lv2:binary names a local file";
+        return false;
+    }
+    if (!checkPluginFile(binary, error)) {
+        failure = Lv2OpenFailure::Binary;
+        return false;
+    }
+    failure = Lv2OpenFailure::Instance;
     instance_ = lilv_plugin_instantiate(plugin_, settings_.sampleRate, features);
     if (instance_ == nullptr) {
         error = where + "instantiate gave no instance";

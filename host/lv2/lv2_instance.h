@@ -57,11 +57,24 @@ struct RawMidiEvent {
     std::vector<std::uint8_t> bytes;
 };
 
+// Where opening a plug-in stopped.
+enum class Lv2OpenFailure {
+    None,
+    NotFound,     // no such bundle or URI, or lilv could not start
+    Description,  // the plug-in's data is incomplete or asks for what this host lacks
+    Ports,        // its ports' lv2:index values are missing, duplicated or out of range
+    Binary,       // its DSP binary is missing, no shared library, or damaged
+    Instance,     // its instantiate gave nothing
+};
+
 class Lv2Instance {
   public:
-    // target: a bundle folder (its first plug-in) or a plug-in URI (searched in LV2_PATH).
+    // target: a bundle folder (its first plug-in) or a plug-in URI (searched in LV2_PATH, whose
+    // relative entries count from the current folder). The ports' indices are checked before
+    // lilv reads them, the DSP binary as a VST file is before it is loaded; a failure is one
+    // line in error, and its kind in failure when that is given.
     static std::unique_ptr<Lv2Instance> open(const std::string& target, const Lv2Settings& settings,
-                                             std::string& error);
+                                             std::string& error, Lv2OpenFailure* failure = nullptr);
     // Another instance of the same plug-in, with every control at its default.
     std::unique_ptr<Lv2Instance> another(std::string& error);
     ~Lv2Instance();
@@ -87,6 +100,8 @@ class Lv2Instance {
     // The control input ports, in port order.
     const std::vector<int>& controlInputs() const { return controlInputs_; }
     int numAudioOutputs() const { return static_cast<int>(audioOutputs_.size()); }
+    // An atom input that takes MIDI events, where the host sends its notes.
+    bool hasMidiInput() const { return eventsIn_ >= 0; }
 
     // Port value of a control input or output port (by port index).
     float controlValue(std::uint32_t port) const;
@@ -115,7 +130,7 @@ class Lv2Instance {
     struct World;
     Lv2Instance(std::shared_ptr<World> world, const LilvPlugin* plugin,
                 const Lv2Settings& settings);
-    bool instantiate(std::string& error);
+    bool instantiate(std::string& error, Lv2OpenFailure& failure);
     void describePorts();
     struct EventBytes {
         std::int64_t frame;

@@ -7,6 +7,8 @@
 #include <lv2/core/lv2.h>
 #include <lv2/urid/urid.h>
 
+#include "host/plugin_file_check.h"
+
 namespace orvanta::host {
 
 std::unique_ptr<Lv2UiHost> Lv2UiHost::open(const Lv2Instance& plugin, void* parent,
@@ -24,6 +26,10 @@ std::unique_ptr<Lv2UiHost> Lv2UiHost::open(const Lv2Instance& plugin, void* pare
         error.assign(1, '\'');
         error += plugin.uri();
         error += "' has no X11 UI";
+        return nullptr;
+    }
+    // The same check as for the DSP binary: a damaged library would crash dlopen.
+    if (!checkPluginFile(chosen->binaryPath, error)) {
         return nullptr;
     }
     std::unique_ptr<Lv2UiHost> host(new Lv2UiHost);

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "tools/validate/checks.h"
+#include "tools/validate/no_sound.h"
 #include "tools/validate/plugin_driver.h"
 #include "tools/validate/sound_analysis.h"
 
@@ -28,9 +29,12 @@ std::string number(const char* format, double value) {
     return text;
 }
 
-// The note's fundamental at one rate; 0 when it has no clear pitch.
+// Below this peak a note counts as silent.
+constexpr float kSilence = 1e-5f;
+
+// The note's fundamental at one rate; 0 when it has no clear pitch. peak: its loudest sample.
 double pitchAt(const std::shared_ptr<host::PluginLibrary>& library, float rate,
-               std::string& problem) {
+               std::string& problem, float* peak = nullptr) {
     std::string error;
     auto driver = Driver::create(library, error, {rate, 4096});
     if (driver == nullptr) {
@@ -45,7 +49,11 @@ double pitchAt(const std::shared_ptr<host::PluginLibrary>& library, float rate,
     if (!problem.empty()) {
         return 0.0;
     }
-    return fundamentalHz(mixDown(recording), static_cast<std::size_t>(kFromSeconds * rate),
+    const std::vector<float> mono = mixDown(recording);
+    if (peak != nullptr) {
+        *peak = peakOf(mono, 0, mono.size());
+    }
+    return fundamentalHz(mono, static_cast<std::size_t>(kFromSeconds * rate),
                          static_cast<std::size_t>(kWindowSeconds * rate), rate);
 }
 
@@ -62,12 +70,21 @@ CheckOutcome checkPitch(const ValidateOptions& options) {
         return fail(error);
     }
     std::string problem;
-    const double reference = pitchAt(library, kReferenceRate, problem);
+    float peak = 0.0f;
+    const double reference = pitchAt(library, kReferenceRate, problem, &peak);
     if (!problem.empty()) {
         return fail("at 44100 Hz: " + problem);
     }
+    if (peak <= kSilence) {
+        return madeNoSound(library, "note " + std::to_string(kNote) +
+                                        " makes no sound at 44100 Hz, so its pitch cannot be "
+                                        "measured");
+    }
     if (reference <= 0.0) {
-        return pass("skipped: note " + std::to_string(kNote) + " has no clear pitch at 44100 Hz");
+        // A drum or a noise: it sounds, but it has no pitch to compare.
+        return warn("note " + std::to_string(kNote) +
+                    " has no clear pitch at 44100 Hz, so the pitch at other rates was not "
+                    "compared");
     }
     for (float rate : kOtherRates) {
         const double pitch = pitchAt(library, rate, problem);

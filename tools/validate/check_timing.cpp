@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "tools/validate/checks.h"
+#include "tools/validate/no_sound.h"
 #include "tools/validate/plugin_driver.h"
 #include "tools/validate/sound_analysis.h"
 
@@ -75,7 +76,9 @@ CheckOutcome checkTiming(const ValidateOptions& options) {
         }
         const float peak = peakOf(reference, start, reference.size());
         if (peak <= 1e-5f) {
-            return pass("skipped: note " + std::to_string(kNote) + " makes no sound");
+            return madeNoSound(library, "note " + std::to_string(kNote) +
+                                            " makes no sound, so when a note starts cannot be "
+                                            "measured");
         }
         const long expected = firstFrameAbove(reference, start, kOnsetShare * peak);
         const long seen = firstFrameAbove(inBlock, 0, kOnsetShare * peak);

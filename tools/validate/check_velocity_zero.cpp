@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "tools/validate/checks.h"
+#include "tools/validate/no_sound.h"
 #include "tools/validate/note_probe.h"
 #include "tools/validate/plugin_driver.h"
 
@@ -64,7 +65,9 @@ CheckOutcome checkVelocityZero(const ValidateOptions& options) {
         return fail(problem);
     }
     if (held <= 1e-6) {
-        return pass("skipped: note " + std::to_string(kNote) + " makes no sound");
+        return madeNoSound(library, "note " + std::to_string(kNote) +
+                                        " makes no sound, so whether velocity 0 ends it cannot "
+                                        "be measured");
     }
     const double afterVelocityZero = levelAfter(library, host::noteOn(kNote, 0), held, problem);
     if (!problem.empty()) {

@@ -23,6 +23,8 @@ std::vector<Check> validationChecks(const ValidateOptions& options) {
         {"velocity-zero", bind(checkVelocityZero)},
         {"entry-point", bind(checkEntryPoint)},
         {"extreme-values", bind(checkExtremeValues)},
+        {"text-limits", bind(checkTextLimits)},
+        {"bad-index", bind(checkBadIndex)},
         {"editor-reentry", bind(checkEditorReentry)},
         {"editor-focus", bind(checkEditorFocus)},
     };

@@ -48,5 +48,7 @@ CheckOutcome checkEditorReentry(const ValidateOptions& options);
 CheckOutcome checkEntryPoint(const ValidateOptions& options);
 CheckOutcome checkExtremeValues(const ValidateOptions& options);
 CheckOutcome checkEditorFocus(const ValidateOptions& options);
+CheckOutcome checkTextLimits(const ValidateOptions& options);
+CheckOutcome checkBadIndex(const ValidateOptions& options);
 
 }  // namespace orvanta::validate

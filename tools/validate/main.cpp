@@ -141,6 +141,21 @@ bool validateLv2(const Arguments& arguments, const std::string& target,
     bool instrument = false;
     const CheckOutcome read = runOneCheck(
         {kIdentityCheck, [&] { return lv2Identity(options, uri, name, instrument); }, {}}, runner);
+    const auto printHeader = [&](const std::string& uri) {
+        std::cout << kToolName << " " << target << " (LV2" << (uri.empty() ? "" : " ") << uri
+                  << ", seed " << options.seed << (options.quick ? ", quick" : "") << ")"
+                  << std::endl;
+    };
+    // Port indices that lilv cannot be trusted with: the ports check fails, and no other check
+    // can instantiate the plug-in.
+    if (!read.passed && !read.crashed && read.text.rfind(kLv2PortFaultTag, 0) == 0) {
+        printHeader({});
+        CheckReport report{kLv2PortsCheck,
+                           fail(read.text.substr(std::string(kLv2PortFaultTag).size()))};
+        std::cout << reportLine(report) << std::endl;
+        reports.push_back(std::move(report));
+        return true;
+    }
     // The identity comes back from the child only as its outcome: read it again here.
     if (!read.passed) {
         printError(read.crashed ? "cannot load '" + target + "': the plug-in " + read.text +
@@ -149,8 +164,7 @@ bool validateLv2(const Arguments& arguments, const std::string& target,
         return false;
     }
     lv2Identity(options, uri, name, instrument);
-    std::cout << kToolName << " " << target << " (LV2 " << uri << ", seed " << options.seed
-              << (options.quick ? ", quick" : "") << ")" << std::endl;
+    printHeader(uri);
     if (!instrument) {
         printWarning((name.empty() ? uri : name) +
                      " is not an instrument (no lv2:InstrumentPlugin class); checking anyway");

@@ -7,6 +7,7 @@
 // bad usage and interruption.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -29,10 +31,10 @@ constexpr bool kSanitizerOwnsMalloc = false;
 #endif
 
 const std::vector<std::string> kCheckNames = {
-    "lifecycle",      "store-restore",  "processing",    "automation",
-    "bad-midi",       "realtime",       "denormals",     "editor",
-    "timing",         "pitch",          "velocity-zero", "entry-point",
-    "extreme-values", "editor-reentry", "editor-focus",  "unique-id"};
+    "lifecycle",      "store-restore", "processing",     "automation",  "bad-midi",
+    "realtime",       "denormals",     "editor",         "timing",      "pitch",
+    "velocity-zero",  "entry-point",   "extreme-values", "text-limits", "bad-index",
+    "editor-reentry", "editor-focus",  "unique-id"};
 
 struct ToolRun {
     int status = -1;
@@ -50,8 +52,10 @@ std::vector<std::string> splitLines(const std::string& text) {
 }
 
 // The tool started with its standard output on a pipe and its standard error in a file (a
-// fixture that prints from its audio thread writes megabytes there).
-pid_t startTool(const std::vector<std::string>& arguments, int& outFd, const std::string& errPath) {
+// fixture that prints from its audio thread writes megabytes there); prepare runs in the
+// child before the tool starts.
+pid_t startTool(const std::vector<std::string>& arguments, int& outFd, const std::string& errPath,
+                const std::function<void()>& prepare = {}) {
     int fds[2];
     if (pipe(fds) != 0) {
         return -1;
@@ -63,6 +67,9 @@ pid_t startTool(const std::vector<std::string>& arguments, int& outFd, const std
         close(fds[1]);
         if (FILE* err = std::fopen(errPath.c_str(), "w")) {
             dup2(fileno(err), STDERR_FILENO);
+        }
+        if (prepare) {
+            prepare();
         }
         std::vector<char*> argv{const_cast<char*>(ORVANTA_VALIDATE_TOOL)};
         for (const std::string& argument : arguments) {
@@ -104,10 +111,11 @@ ToolRun finishTool(pid_t child, int outFd, const std::string& errPath) {
     return run;
 }
 
-ToolRun runTool(const std::vector<std::string>& arguments) {
+ToolRun runTool(const std::vector<std::string>& arguments,
+                const std::function<void()>& prepare = {}) {
     const std::string errPath = errorFile();
     int outFd = -1;
-    const pid_t child = startTool(arguments, outFd, errPath);
+    const pid_t child = startTool(arguments, outFd, errPath, prepare);
     if (child < 0) {
         return {};
     }
@@ -229,6 +237,25 @@ std::vector<FixtureCase> fixtureCases() {
         {"crashes_on_bad_offsets",
          {{"bad-midi", "FAIL", "on invalid input: in round "},
           {"bad-midi", "FAIL", "this event alone crashes a fresh instance"}}},
+        // Silence is no pass where the check needs a note to sound.
+        {"silent",
+         {{"timing", "FAIL", "note 69 makes no sound, so when a note starts cannot be measured"},
+          {"pitch", "FAIL", "note 69 makes no sound at 44100 Hz, so its pitch cannot be measured"},
+          {"velocity-zero", "FAIL",
+           "note 60 makes no sound, so whether velocity 0 ends it cannot be measured"}}},
+        // Texts longer than their 9-byte buffers: caught, measured and named with the call.
+        {"long_name",
+         {{"text-limits", "FAIL",
+           "effGetParamName for parameter 0 wrote 33 bytes into a buffer of 9 ('A parameter "
+           "name of 32 letters..', 32 characters; the limit is 8)"}}},
+        {"long_display",
+         {{"text-limits", "FAIL",
+           "effGetParamDisplay for parameter 0 at 0 wrote 200 bytes into a buffer of 9 "
+           "('########################################...', 199 characters; the limit is 8)"}}},
+        {"bad_index_crashes",
+         {{"bad-index", "FAIL",
+           kSanitizerOwnsMalloc ? "before reporting a result"
+                                : "crashed with SIGSEGV (Segmentation fault) (getParameter(3))"}}},
         {"is_effect",
          {},
          "orvanta-validate: warning: Fixture is not an instrument (no synth flag or category); "
@@ -442,6 +469,166 @@ TEST(ValidateTool, InterruptEndsTheRunningCheckAndExits130) {
         ASSERT_EQ(run.errors.size(), 1u) << joined(run.errors);
         EXPECT_EQ(run.errors[0].rfind("orvanta-validate: error: interrupted", 0), 0u);
     }
+}
+
+std::string lv2Fixture(const std::string& name) {
+    return std::string(ORVANTA_VALIDATE_FIXTURES) + "/lv2/" + name + ".lv2";
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+// The Turtle text without the port of that lv2:index, and the comma that joined it to the list.
+std::string withoutPort(std::string text, int index) {
+    const std::size_t at = text.find("lv2:index " + std::to_string(index) + " ;");
+    const std::size_t start = text.rfind('[', at);
+    const std::size_t end = text.find(']', at) + 1;
+    if (at == std::string::npos || start == std::string::npos || end == 0) {
+        ADD_FAILURE() << "no port " << index;
+        return text;
+    }
+    const std::size_t next = text.find_first_not_of(" \t\n", end);
+    if (next != std::string::npos && text[next] == ',') {
+        return text.erase(start, next + 1 - start);
+    }
+    const std::size_t comma = text.rfind(',', start);
+    return text.erase(comma, end - comma);
+}
+
+// A copy of the good LV2 fixture, its Turtle data edited, in a folder removed at the end. The
+// tool runs on it with its address space limited: lilv given such an index once cleared 34 GB.
+class DamagedBundle {
+  public:
+    explicit DamagedBundle(const std::string& name)
+        : folder_(testing::TempDir() + "validate-lv2-" + std::to_string(getpid()) + "-" + name) {
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+        std::filesystem::copy(lv2Fixture("good"), path(), std::filesystem::copy_options::recursive);
+    }
+    ~DamagedBundle() { std::filesystem::remove_all(folder_); }
+    DamagedBundle(const DamagedBundle&) = delete;
+    DamagedBundle& operator=(const DamagedBundle&) = delete;
+
+    std::string path() const { return folder_ + "/good.lv2"; }
+    void editTtl(const std::function<std::string(const std::string&)>& edit) const {
+        const std::string ttl = path() + "/fixture.ttl";
+        const std::string text = edit(readFile(ttl));
+        std::ofstream(ttl) << text;
+    }
+
+  private:
+    std::string folder_;
+};
+
+void limitAddressSpace() {
+    if (!kSanitizerOwnsMalloc) {
+        const rlimit limit{rlim_t{4} << 30, rlim_t{4} << 30};
+        setrlimit(RLIMIT_AS, &limit);
+    }
+}
+
+const std::vector<std::string> kLv2CheckNames = {"ports",      "lifecycle", "processing",
+                                                 "automation", "bad-midi",  "realtime",
+                                                 "denormals",  "editor"};
+
+// A port missing from the data, two ports on one index, an index out of range: the ports check
+// fails naming the fault. Faulty indices leave nothing that can be instantiated safely, so no
+// other check runs; a missing audio output still lets them all run and pass.
+TEST(ValidateTool, Lv2PortFaultsFailThePortsCheck) {
+    const std::string where = "'https://orvanta.example/tests/validate/good': ";
+    const struct {
+        const char* name;
+        std::function<std::string(const std::string&)> edit;
+        std::string line;
+        bool othersRun;
+    } cases[] = {
+        {"missing_audio_output", [](const std::string& t) { return withoutPort(t, 2); },
+         "FAIL ports: the instrument has no audio output port (lv2:OutputPort, lv2:AudioPort)",
+         true},
+        {"missing_control_port", [](const std::string& t) { return withoutPort(t, 0); },
+         "FAIL ports: " + where +
+             "no port has lv2:index 0: the 2 ports have indices up to 2, where 0 to 1 are needed",
+         false},
+        {"duplicate_index",
+         [](const std::string& t) { return replaced(t, "lv2:index 2 ;", "lv2:index 1 ;"); },
+         "FAIL ports: " + where, false},
+        {"negative_index",
+         [](const std::string& t) { return replaced(t, "lv2:index 0 ;", "lv2:index -1 ;"); },
+         "FAIL ports: " + where + "port 'gain' has lv2:index -1, outside 0 to 2 for its 3 ports",
+         false},
+        {"huge_index",
+         [](const std::string& t) {
+             return replaced(t, "lv2:index 0 ;", "lv2:index 4000000000 ;");
+         },
+         "FAIL ports: " + where +
+             "port 'gain' has lv2:index 4000000000, outside 0 to 2 for its 3 ports",
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DamagedBundle bundle(c.name);
+        bundle.editTtl(c.edit);
+        const ToolRun run = runTool({"--quick", bundle.path()}, limitAddressSpace);
+        SCOPED_TRACE(joined(run.lines) + joined(run.errors));
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(lineOf(run, "ports").rfind(c.line, 0), 0u);
+        for (const std::string& check : kLv2CheckNames) {
+            if (check != "ports") {
+                const std::string line = lineOf(run, check);
+                EXPECT_EQ(c.othersRun ? line.rfind("PASS " + check, 0) : line.size(), 0u) << line;
+            }
+        }
+        ASSERT_FALSE(run.lines.empty());
+        EXPECT_EQ(run.lines.back(),
+                  c.othersRun ? "7 passed, 0 warned, 1 failed" : "0 passed, 0 warned, 1 failed");
+    }
+    // The duplicate names both ports.
+    const DamagedBundle bundle("duplicate_names");
+    bundle.editTtl(
+        [](const std::string& t) { return replaced(t, "lv2:index 2 ;", "lv2:index 1 ;"); });
+    const std::string line =
+        lineOf(runTool({"--quick", "--check", "ports", bundle.path()}), "ports");
+    EXPECT_NE(line.find("port 'events_in' and port 'out' both have lv2:index 1"), std::string::npos)
+        << line;
+}
+
+// The DSP binary cut short inside its last loaded segment, as the VST file test cuts: refused
+// before dlopen maps it (which ended in SIGBUS), one error line.
+TEST(ValidateTool, Lv2BundleWithACutBinaryIsOneErrorLine) {
+    const DamagedBundle bundle("cut");
+    const std::string binary = bundle.path() + "/good.so";
+    std::filesystem::resize_file(binary, 12000);
+    const ToolRun run = runTool({"--quick", bundle.path()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.lines.empty()) << joined(run.lines);
+    ASSERT_EQ(run.errors.size(), 1u) << joined(run.errors);
+    EXPECT_EQ(run.errors[0].rfind("orvanta-validate: error: cannot load '" + binary +
+                                      "': the file is damaged or cut short",
+                                  0),
+              0u)
+        << run.errors[0];
+}
+
+// A relative LV2_PATH is searched from the current folder; lilv alone crashed on it.
+TEST(ValidateTool, Lv2UriFoundThroughARelativeLv2Path) {
+    const ToolRun run = runTool(
+        {"--quick", "--check", "ports,lifecycle", "https://orvanta.example/tests/validate/good"},
+        [] {
+            if (chdir(ORVANTA_VALIDATE_FIXTURES) == 0) {
+                setenv("LV2_PATH", "lv2", 1);
+            }
+        });
+    EXPECT_EQ(run.status, 0) << joined(run.lines) << joined(run.errors);
+    ASSERT_FALSE(run.lines.empty());
+    EXPECT_EQ(run.lines.back(), "2 passed, 0 warned, 0 failed");
 }
 
 TEST(ValidateTool, OptionsMayFollowThePluginFile) {

@@ -64,6 +64,28 @@ std::string play(Lv2Instance& plugin, Rng& rng, NoteSource& notes, long frames, 
     return {};
 }
 
+// The indices are checked while the plug-in is opened (as every host here opens it); what an
+// instrument needs beyond them is checked here.
+CheckOutcome ports(const Lv2Options& options) {
+    std::string error;
+    auto plugin = open(options, 44100.0f, 512, error);
+    if (plugin == nullptr) {
+        return fail(error);
+    }
+    if (!plugin->isInstrument()) {
+        return pass();
+    }
+    if (plugin->numAudioOutputs() == 0) {
+        return fail("the instrument has no audio output port (lv2:OutputPort, lv2:AudioPort)");
+    }
+    if (!plugin->hasMidiInput()) {
+        return fail(
+            "the instrument has no MIDI input port (lv2:InputPort, atom:AtomPort supporting "
+            "midi:MidiEvent)");
+    }
+    return pass();
+}
+
 CheckOutcome lifecycle(const Lv2Options& options) {
     Rng rng = makeRng(options.seed, "lv2-lifecycle");
     std::string error;
@@ -352,9 +374,10 @@ CheckOutcome ui(const Lv2Options& options) {
 CheckOutcome lv2Identity(const Lv2Options& options, std::string& uri, std::string& name,
                          bool& instrument) {
     std::string error;
-    auto plugin = open(options, 44100.0f, 512, error);
+    host::Lv2OpenFailure failure = host::Lv2OpenFailure::None;
+    auto plugin = Lv2Instance::open(options.target, {44100.0f, 512}, error, &failure);
     if (plugin == nullptr) {
-        return fail(error);
+        return fail(failure == host::Lv2OpenFailure::Ports ? kLv2PortFaultTag + error : error);
     }
     uri = plugin->uri();
     name = plugin->name();
@@ -364,6 +387,7 @@ CheckOutcome lv2Identity(const Lv2Options& options, std::string& uri, std::strin
 
 std::vector<Check> lv2ValidationChecks(const Lv2Options& options) {
     return {
+        {kLv2PortsCheck, [options] { return ports(options); }},
         {"lifecycle", [options] { return lifecycle(options); }},
         {"processing", [options] { return processing(options); }},
         {"automation", [options] { return automation(options); }},

@@ -23,7 +23,14 @@ struct Lv2Options {
 
 std::vector<Check> lv2ValidationChecks(const Lv2Options& options);
 
-// The plug-in's URI and name, or a failure saying why it cannot be instantiated.
+// The name of the check of the ports, which a plug-in whose port indices are faulty fails
+// before it can be instantiated.
+inline constexpr const char* kLv2PortsCheck = "ports";
+// Starts the failure text of lv2Identity when the port indices are at fault.
+inline constexpr const char* kLv2PortFaultTag = "ports\t";
+
+// The plug-in's URI and name, or a failure saying why it cannot be instantiated (starting with
+// kLv2PortFaultTag when its port indices are faulty).
 CheckOutcome lv2Identity(const Lv2Options& options, std::string& uri, std::string& name,
                          bool& instrument);
 
