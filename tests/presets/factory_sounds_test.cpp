@@ -3,7 +3,9 @@
 
 // The factory sounds in every form they ship in: the data file read with the plug-in's own
 // parameter names, the .fxp files beside the plug-in read back through our host, the renderer's
-// and the programs' --preset and --list-presets, and a render of the demo below full scale.
+// and the programs' --preset and --list-presets, and what a musician hears of each patch through
+// both plug-in formats: no click, headroom for ten notes, one note loud enough, value texts as a
+// person sets them, and no two patches that sound alike.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -15,6 +17,7 @@
 #include "presets/factory_presets.h"
 #include "presets/fxp_file.h"
 #include "presets/preset_bank.h"
+#include "tests/presets/sound_measures.h"
 #include "tests/standalone/child_process.h"
 #include "tests/tools/render/render_test_support.h"
 
@@ -29,6 +32,7 @@ struct Instrument {
     const char* program;
     const char* fxpDir;
     const char* presetTool;
+    const char* lv2Bundle;
 };
 
 void PrintTo(const Instrument& instrument, std::ostream* out) {
@@ -37,9 +41,9 @@ void PrintTo(const Instrument& instrument, std::ostream* out) {
 
 const Instrument kInstruments[] = {
     {"Korvel", ORVANTA_KORVEL_PLUGIN, ORVANTA_KORVEL_PROGRAM, ORVANTA_KORVEL_FXP_DIR,
-     ORVANTA_KORVEL_PRESET_TOOL},
+     ORVANTA_KORVEL_PRESET_TOOL, ORVANTA_LV2_DIR "/Korvel.lv2"},
     {"Lunder", ORVANTA_LUNDER_PLUGIN, ORVANTA_LUNDER_PROGRAM, ORVANTA_LUNDER_FXP_DIR,
-     ORVANTA_LUNDER_PRESET_TOOL},
+     ORVANTA_LUNDER_PRESET_TOOL, ORVANTA_LV2_DIR "/Lunder.lv2"},
 };
 
 std::unique_ptr<host::PluginInstance> loadPlugin(const char* path) {
@@ -54,19 +58,24 @@ std::unique_ptr<host::PluginInstance> loadPlugin(const char* path) {
     return plugin;
 }
 
+// The instrument's factory sounds, read with the names the plug-in gives its parameters.
+void loadBank(host::PluginInstance& plugin, const Instrument& instrument, PresetBank& bank) {
+    std::array<std::string, kNumParams> names;
+    for (int i = 0; i < kNumParams; ++i) {
+        names[i] = plugin.parameterName(i);
+    }
+    std::string error;
+    ASSERT_TRUE(parsePresetBank(factoryPresetText(instrument.name),
+                                factoryPresetSource(instrument.name), names, bank, error))
+        << error;
+}
+
 class FactorySounds : public ::testing::TestWithParam<Instrument> {
   protected:
     void SetUp() override {
         plugin = loadPlugin(GetParam().plugin);
         ASSERT_NE(plugin, nullptr);
-        std::array<std::string, kNumParams> names;
-        for (int i = 0; i < kNumParams; ++i) {
-            names[i] = plugin->parameterName(i);
-        }
-        std::string error;
-        ASSERT_TRUE(parsePresetBank(factoryPresetText(GetParam().name),
-                                    factoryPresetSource(GetParam().name), names, bank, error))
-            << error;
+        loadBank(*plugin, GetParam(), bank);
     }
 
     std::unique_ptr<host::PluginInstance> plugin;
@@ -201,6 +210,150 @@ TEST_P(FactorySounds, EachPatchIsAnLv2PresetWithThePortValuesOfTheDataFile) {
         EXPECT_EQ(portValue("Vol"), preset.values[14]);
     }
 }
+
+// Every value of every patch shows a text a person would type: 0.005 s, not 0.004999.
+TEST_P(FactorySounds, EachValueTextReadsAsSetByHand) {
+    for (const FactoryPreset& preset : bank.presets) {
+        SCOPED_TRACE(preset.name);
+        for (int i = 0; i < kNumParams; ++i) {
+            plugin->setParameter(i, preset.values[i]);
+            const std::string text = plugin->parameterDisplay(i);
+            EXPECT_TRUE(test::readsAsSetByHand(text))
+                << plugin->parameterName(i) << " shows '" << text << "'";
+        }
+    }
+}
+
+TEST(FactorySoundValueTexts, RoundTextsAreTellingFromFloatNoise) {
+    const std::pair<const char*, bool> cases[] = {
+        {"0.005000", true},  {"1.000000", true},  {"-6.00000", true},  {"-40.0000", true},
+        {"0.125000", true},  {"16.00000", true},  {"-oo", true},       {"On", true},
+        {"0.004999", false}, {"0.999999", false}, {"-6.02060", false}, {"-17.8829", false},
+        {"", false},
+    };
+    for (const auto& [text, round] : cases) {
+        EXPECT_EQ(test::readsAsSetByHand(text), round) << "'" << text << "'";
+    }
+}
+
+// The patches of one instrument, each played through one plug-in format.
+struct FormatCase {
+    Instrument instrument;
+    bool lv2;
+};
+
+void PrintTo(const FormatCase& c, std::ostream* out) {
+    *out << c.instrument.name << (c.lv2 ? " LV2" : " VST");
+}
+
+constexpr int kRate = 44100;
+// The notes of the headroom check: ten over the keyboard, all at once.
+constexpr int kTenNotes[] = {36, 41, 47, 52, 57, 63, 68, 73, 79, 84};
+// A start may jump at most this many times the steps that follow it; listen.py's limit.
+constexpr double kClickRatio = 4.0;
+// -30 dBFS: one note quieter than this is lost under any other instrument.
+constexpr float kAudiblePeak = 0.0316228f;
+
+class FactorySoundMeasures : public ::testing::TestWithParam<FormatCase> {
+  protected:
+    void SetUp() override {
+        auto plugin = loadPlugin(GetParam().instrument.plugin);
+        ASSERT_NE(plugin, nullptr);
+        loadBank(*plugin, GetParam().instrument, bank);
+    }
+
+    const char* target() const {
+        return GetParam().lv2 ? GetParam().instrument.lv2Bundle : GetParam().instrument.plugin;
+    }
+
+    // The first channel of a render of `midi` (empty: the demo phrase) with a patch.
+    std::vector<float> render(const FactoryPreset& preset, const std::string& midi,
+                              const char* tail = "2") {
+        const std::string wavPath = folder.file("render.wav");
+        std::vector<std::string> args{target(), "--preset", preset.name, "--tail",
+                                      tail,     "--out",    wavPath,     "-q"};
+        if (!midi.empty()) {
+            args.insert(args.end(), {"--midi", midi});
+        }
+        const test::ToolRun run = test::runTool(args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        test::WavData wav;
+        if (run.status != 0 || !test::readWav(wavPath, wav)) {
+            return {};
+        }
+        EXPECT_EQ(wav.sampleRate, kRate);
+        return wav.channel(0);
+    }
+
+    std::string writeMidi(const std::string& name, const std::vector<int>& keys, int velocity,
+                          std::uint32_t ticks) {
+        test::MidiFileBuilder midi(0, 480);
+        const int track = midi.addTrack();
+        midi.tempo(track, 0, 500000);  // 960 ticks a second
+        for (int key : keys) {
+            midi.note(track, 0, ticks, key, velocity);
+        }
+        const std::string path = folder.file(name);
+        midi.save(path);
+        return path;
+    }
+
+    test::TempFolder folder;
+    PresetBank bank;
+};
+
+TEST_P(FactorySoundMeasures, EveryPatchIsCleanLoudEnoughAndHasHeadroom) {
+    const std::string oneNote = writeMidi("one.mid", {60}, 100, 960);
+    const std::string tenNotes = writeMidi(
+        "ten.mid", std::vector<int>(std::begin(kTenNotes), std::end(kTenNotes)), 127, 1920);
+    for (const FactoryPreset& preset : bank.presets) {
+        SCOPED_TRACE(preset.name);
+        const std::vector<float> one = render(preset, oneNote, "0.5");
+        EXPECT_GE(test::peak(one), kAudiblePeak) << "one note 60 at velocity 100";
+        const std::vector<float> ten = render(preset, tenNotes, "0.5");
+        EXPECT_LE(test::peak(ten), 1.0f) << "ten notes at velocity 127";
+
+        // Runs over the keyboard, overlapping and struck-again notes, chords of up to twelve.
+        for (const auto& [what, midi] : {std::pair<const char*, std::string>{"the demo", ""},
+                                         {"the busy file", ORVANTA_DENSE_MIDI}}) {
+            SCOPED_TRACE(what);
+            const std::vector<float> x = render(preset, midi);
+            ASSERT_FALSE(x.empty());
+            const test::Click start = test::worstStart(x, kRate);
+            EXPECT_LE(start.ratio, kClickRatio)
+                << "a note starts with a click at " << start.seconds << " s";
+            const test::Click jump = test::worstJump(x, kRate);
+            EXPECT_LE(jump.ratio, kClickRatio) << "a click at " << jump.seconds << " s";
+        }
+    }
+}
+
+// A musician hears two patches as two sounds when their spectra, loudness matched, differ by
+// this much on average over the demo. Sine Bass and Soft Sine Lead as they once were, which no
+// one could tell apart, lie at 1.2 dB; a 1 dB change of level is the least that is heard on a
+// held tone, and a tremolo or a bell's ring-out against a plain sine comes to 2.5 dB and more.
+constexpr double kDistinctDb = 2.25;
+
+TEST_P(FactorySoundMeasures, NoTwoPatchesSoundAlike) {
+    std::vector<test::BandLevels> spectra;
+    for (const FactoryPreset& preset : bank.presets) {
+        spectra.push_back(test::bandLevels(render(preset, ""), kRate));
+    }
+    for (std::size_t a = 0; a < spectra.size(); ++a) {
+        for (std::size_t b = a + 1; b < spectra.size(); ++b) {
+            EXPECT_GE(test::spectralDistance(spectra[a], spectra[b]), kDistinctDb)
+                << bank.presets[a].name << " and " << bank.presets[b].name;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, FactorySoundMeasures,
+    ::testing::Values(FormatCase{kInstruments[0], false}, FormatCase{kInstruments[0], true},
+                      FormatCase{kInstruments[1], false}, FormatCase{kInstruments[1], true}),
+    [](const auto& info) {
+        return std::string(info.param.instrument.name) + (info.param.lv2 ? "Lv2" : "Vst");
+    });
 
 TEST(FactorySoundOptions, OtherPluginsHaveNone) {
     const char* other = "/usr/lib/vst/Nekobi-vst.so";
