@@ -221,6 +221,9 @@ bool Lv2Instance::instantiate(std::string& error) {
                 data = audio_[port.index].data();
                 break;
             case Lv2Port::Kind::EventsIn:
+                atoms_[port.index].assign(kMinAtomBytes / 8 + 1, 0);
+                data = atomData(port.index);
+                break;
             case Lv2Port::Kind::EventsOut:
                 atoms_[port.index].assign(kMinAtomBytes / 8, 0);
                 data = atoms_[port.index].data();
@@ -450,12 +453,11 @@ void Lv2Instance::writeEvents(std::span<const EventBytes> events) {
             for (const EventBytes& event : midi ? events : std::span<const EventBytes>{}) {
                 needed += kBytesPerEvent + event.size;
             }
-            if (buffer.size() * 8 < needed) {
-                buffer.assign((needed + 7) / 8, 0);
-                lilv_instance_connect_port(instance_, port.index, buffer.data());
+            if ((buffer.size() - 1) * 8 < needed) {
+                buffer.assign((needed + 7) / 8 + 1, 0);
+                lilv_instance_connect_port(instance_, port.index, atomData(port.index));
             }
-            lv2_atom_forge_set_buffer(&forge_, reinterpret_cast<std::uint8_t*>(buffer.data()),
-                                      buffer.size() * 8);
+            lv2_atom_forge_set_buffer(&forge_, atomData(port.index), (buffer.size() - 1) * 8);
             LV2_Atom_Forge_Frame frame;
             lv2_atom_forge_sequence_head(&forge_, &frame, 0);
             for (const EventBytes& event : midi ? events : std::span<const EventBytes>{}) {
@@ -468,6 +470,12 @@ void Lv2Instance::writeEvents(std::span<const EventBytes> events) {
             lv2_atom_forge_pop(&forge_, &frame);
         }
     }
+}
+
+// An input sequence's buffer holds one word more than it offers, for the offset.
+std::uint8_t* Lv2Instance::atomData(std::uint32_t port) {
+    const auto offset = static_cast<std::size_t>(settings_.atomOffset & 7);
+    return reinterpret_cast<std::uint8_t*>(atoms_[port].data()) + offset;
 }
 
 void Lv2Instance::prepare(std::span<const MidiMessage> messages, std::uint32_t frames) {
@@ -507,6 +515,14 @@ void Lv2Instance::run(std::span<const MidiMessage> messages, std::uint32_t frame
     }
     prepare(messages, frames);
     runPrepared(frames);
+}
+
+void Lv2Instance::connectAudioOutput(int output, bool connected) {
+    if (output < 0 || output >= static_cast<int>(audioOutputs_.size())) {
+        return;
+    }
+    const auto port = static_cast<std::uint32_t>(audioOutputs_[output]);
+    lilv_instance_connect_port(instance_, port, connected ? audio_[port].data() : nullptr);
 }
 
 std::span<const float> Lv2Instance::audioOutput(int output) const {
