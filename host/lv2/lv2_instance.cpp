@@ -207,7 +207,11 @@ bool Lv2Instance::instantiate(std::string& error) {
     }
     lv2_atom_forge_init(&forge_, w.urids.mapFeature());
 
+    eventPorts_.clear();
     for (const Lv2Port& port : ports_) {
+        if (port.kind == Lv2Port::Kind::EventsIn || port.kind == Lv2Port::Kind::EventsOut) {
+            eventPorts_.push_back(port.index);
+        }
         void* data = nullptr;
         switch (port.kind) {
             case Lv2Port::Kind::ControlIn:
@@ -440,35 +444,44 @@ void Lv2Instance::deactivate() {
 }
 
 void Lv2Instance::writeEvents(std::span<const EventBytes> events) {
-    for (const Lv2Port& port : ports_) {
-        std::vector<std::uint64_t>& buffer = atoms_[port.index];
-        if (port.kind == Lv2Port::Kind::EventsOut) {
+    for (const std::uint32_t index : eventPorts_) {
+        std::vector<std::uint64_t>& buffer = atoms_[index];
+        if (ports_[index].kind == Lv2Port::Kind::EventsOut) {
             // An empty chunk as big as the buffer: the plug-in writes its sequence into it.
             auto* atom = reinterpret_cast<LV2_Atom*>(buffer.data());
             atom->size = static_cast<std::uint32_t>(buffer.size() * 8 - sizeof(LV2_Atom));
             atom->type = world_->atomChunk;
-        } else if (port.kind == Lv2Port::Kind::EventsIn) {
-            const bool midi = static_cast<int>(port.index) == eventsIn_;
-            std::size_t needed = kMinAtomBytes;
-            for (const EventBytes& event : midi ? events : std::span<const EventBytes>{}) {
-                needed += kBytesPerEvent + event.size;
-            }
-            if ((buffer.size() - 1) * 8 < needed) {
-                buffer.assign((needed + 7) / 8 + 1, 0);
-                lilv_instance_connect_port(instance_, port.index, atomData(port.index));
-            }
-            lv2_atom_forge_set_buffer(&forge_, atomData(port.index), (buffer.size() - 1) * 8);
-            LV2_Atom_Forge_Frame frame;
-            lv2_atom_forge_sequence_head(&forge_, &frame, 0);
-            for (const EventBytes& event : midi ? events : std::span<const EventBytes>{}) {
-                lv2_atom_forge_frame_time(&forge_, event.frame);
-                lv2_atom_forge_atom(&forge_, event.size, world_->midiEvent);
-                if (event.size > 0) {
-                    lv2_atom_forge_write(&forge_, event.bytes, event.size);
-                }
-            }
-            lv2_atom_forge_pop(&forge_, &frame);
+            continue;
         }
+        const std::span<const EventBytes> mine =
+            static_cast<int>(index) == eventsIn_ ? events : std::span<const EventBytes>{};
+        if (mine.empty()) {
+            // What the forge writes for a sequence without events, written at once: most blocks
+            // of a song bring none.
+            const LV2_Atom_Sequence empty = {{sizeof(LV2_Atom_Sequence_Body), world_->atomSequence},
+                                             {0, 0}};
+            std::memcpy(atomData(index), &empty, sizeof empty);
+            continue;
+        }
+        std::size_t needed = kMinAtomBytes;
+        for (const EventBytes& event : mine) {
+            needed += kBytesPerEvent + event.size;
+        }
+        if ((buffer.size() - 1) * 8 < needed) {
+            buffer.assign((needed + 7) / 8 + 1, 0);
+            lilv_instance_connect_port(instance_, index, atomData(index));
+        }
+        lv2_atom_forge_set_buffer(&forge_, atomData(index), (buffer.size() - 1) * 8);
+        LV2_Atom_Forge_Frame frame;
+        lv2_atom_forge_sequence_head(&forge_, &frame, 0);
+        for (const EventBytes& event : mine) {
+            lv2_atom_forge_frame_time(&forge_, event.frame);
+            lv2_atom_forge_atom(&forge_, event.size, world_->midiEvent);
+            if (event.size > 0) {
+                lv2_atom_forge_write(&forge_, event.bytes, event.size);
+            }
+        }
+        lv2_atom_forge_pop(&forge_, &frame);
     }
 }
 

@@ -146,6 +146,7 @@ class Lv2Instance {
     std::vector<std::vector<float>> audio_;          // by port index; empty for other kinds
     std::vector<std::vector<std::uint64_t>> atoms_;  // by port index; 8-byte aligned
     int eventsIn_ = -1;
+    std::vector<std::uint32_t> eventPorts_;  // the atom ports, written before each run
 
     std::int32_t blockLengthMin_ = 1;
     std::int32_t blockLengthMax_ = 0;

@@ -37,27 +37,32 @@ class ChangedControls {
     // every run.
     template <typename Take>
     void takeChanged(Take&& take) {
-        std::array<float, kNumParams> now;
-        std::uint32_t changed = forced_;
+        // The usual run changes nothing: one pass that only gathers the differences.
+        std::uint32_t differs = forced_;
+#pragma GCC unroll 16
         for (int i = 0; i < kNumParams; ++i) {
-            now[i] = *ports_[i];
-            changed |= static_cast<std::uint32_t>(std::bit_cast<std::uint32_t>(now[i]) !=
-                                                  std::bit_cast<std::uint32_t>(taken_[i]))
-                       << i;
+            differs |= bitsOf(*ports_[i]) ^ bitsOf(taken_[i]);
         }
-        if (changed == 0) {
+        if (differs == 0) {
             return;
         }
-        forced_ = 0;
-        for (; changed != 0; changed &= changed - 1) {
-            const int i = std::countr_zero(changed);
-            taken_[i] = now[i];
-            take(i, now[i]);
+        for (int i = 0; i < kNumParams; ++i) {
+            const float value = *ports_[i];
+            if (bitsOf(value) != bitsOf(taken_[i]) || (forced_ & (1u << i)) != 0) {
+                taken_[i] = value;
+                take(i, value);
+            }
         }
+        forced_ = 0;
     }
 
   private:
+    static std::uint32_t bitsOf(float value) {
+        return std::bit_cast<std::uint32_t>(value);
+    }
+
     std::array<const float*, kNumParams> ports_;
+    // The values taken last; a port not connected points at its own.
     std::array<float, kNumParams> taken_{};
     std::uint32_t forced_ = 0;
     static_assert(kNumParams <= 32);
