@@ -169,8 +169,10 @@ for entry in "${targets[@]}"; do
     result="MISSED"
     missed=1
   fi
-  range=$([ "$m" = "-" ] && echo "-" || awk -v m="$m" -v l="$lo" -v h="$hi" \
-    'BEGIN{printf "%.2fx [%.2f-%.2f]", m, l, h}')
+  range="-"
+  if [ "$m" != "-" ]; then
+    range=$(awk -v m="$m" -v l="$lo" -v h="$hi" 'BEGIN{printf "%.2fx [%.2f-%.2f]", m, l, h}')
+  fi
   printf '%-50s %24s %8s  %s\n' "$what" "$range" "${op:+$op $target}" "$result"
 done
 printf '\nmedian of %d interleaved rounds\n' "$rounds"

@@ -110,8 +110,8 @@ std::vector<Event> midiEventsOf(const LV2_Atom_Sequence* sequence) {
     return read;
 }
 
-// Aligned to 8 bytes or only to 4, as hosts give them: the MIDI events in order, with their frames and bytes,
-// others passed over; an empty sequence is known as empty.
+// Aligned to 8 bytes or only to 4, as hosts give them: the MIDI events in order, with their
+// frames and bytes, others passed over; an empty sequence is known as empty.
 TEST(MidiSequence, ReadsTheMidiEventsAtAnyAlignment) {
     const std::vector<Event> events = {
         {0, kMidi, {0x90, 60, 100}},
