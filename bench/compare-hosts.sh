@@ -126,7 +126,10 @@ for entry in "${renders[@]}"; do
     continue
   fi
   read -r m lo hi <<< "$(echo "${speeds[$key]}" | summary)"
-  printf '%-44s %28s\n' "$key ($midi, blocks of $block)" "$m [$lo-$hi]"
+  if [ "$m" != "-" ]; then
+    m=$(awk -v m="$m" -v l="$lo" -v h="$hi" 'BEGIN{printf "%.1f [%.1f-%.1f]", m, l, h}')
+  fi
+  printf '%-44s %28s\n' "$key ($midi, blocks of $block)" "$m"
 done
 
 # what | a | b | faster or costlier | at least or at most | target
