@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/dense_song.h"
 #include "engine/reference/reference_render_loop.h"
 #include "engine/synth_engine.h"
 #include "params/param_ids.h"
@@ -37,7 +38,8 @@ constexpr const char* kInstrument = kSubtractive ? "Korvel" : "Lunder";
 constexpr float kSampleRate = 44100.0f;
 constexpr int kFramesPerIteration = 10 * 44100;
 
-enum class Load { TenHeld, OneHeld, IdleNeverPlayed, IdleAfterRelease };
+// RealSong: the dense song (bench/dense_song.h) with the default patch, played over and over.
+enum class Load { TenHeld, OneHeld, IdleNeverPlayed, IdleAfterRelease, RealSong };
 
 struct Scenario {
     const char* name;
@@ -60,6 +62,7 @@ const Scenario kScenarios[] = {
     {"TenHeldBlocksOf1", Load::TenHeld, 1},
     {"TenHeldNoteEvery16", Load::TenHeld, 512, 16},
     {"TenHeldActingNoteEvery16", Load::TenHeld, 512, 16, true},
+    {"RealSong", Load::RealSong, 512},
 };
 
 void setReal(ParamTable& params, int index, float value) {
@@ -116,6 +119,55 @@ void render(SynthEngine& engine, std::vector<float>& left, std::vector<float>& r
     }
 }
 
+// The dense song's events at their frames, and its length in frames.
+struct Song {
+    std::vector<std::int64_t> frames;
+    std::vector<MidiMessage> messages;
+    std::int64_t length = 0;
+};
+
+Song denseSongAtTheRate() {
+    const double framesPerTick =
+        bench::kSongSecondsPerQuarter * kSampleRate / bench::kSongTicksPerQuarter;
+    Song song;
+    for (const bench::SongEvent& e : bench::denseSong()) {
+        song.frames.push_back(std::llround(static_cast<double>(e.tick) * framesPerTick));
+        song.messages.push_back({0, e.status, e.data1, e.data2});
+    }
+    // Two seconds after the last note-off, for the releases, before it starts again.
+    song.length = song.frames.back() + 2 * static_cast<std::int64_t>(kSampleRate);
+    return song;
+}
+
+// Plays on through the song from `position`, block by block, each block's events at their frames.
+void renderSong(SynthEngine& engine, const Song& song, std::int64_t& position,
+                std::vector<float>& left, std::vector<float>& right, int frames, float* record) {
+    const int blockSize = static_cast<int>(left.size());
+    std::vector<MidiMessage> events;
+    for (int done = 0; done < frames;) {
+        const std::int64_t at = position % song.length;
+        const int n =
+            static_cast<int>(std::min<std::int64_t>({blockSize, frames - done, song.length - at}));
+        events.clear();
+        auto e = std::lower_bound(song.frames.begin(), song.frames.end(), at);
+        for (; e != song.frames.end() && *e < at + n; ++e) {
+            MidiMessage m = song.messages[static_cast<std::size_t>(e - song.frames.begin())];
+            m.deltaFrames = static_cast<std::int32_t>(*e - at);
+            events.push_back(m);
+        }
+        if (!events.empty()) {
+            engine.processEvents(events);
+        }
+        float* outputs[2] = {left.data(), right.data()};
+        engine.processReplacing(outputs, n);
+        if (record != nullptr) {
+            std::copy(left.begin(), left.begin() + n, record + done);
+        }
+        done += n;
+        position += n;
+    }
+}
+
 // An engine in the scenario's state, ready for the measured 10 s.
 struct Rig {
     Rig(const Scenario& s, bool reference)
@@ -124,8 +176,15 @@ struct Rig {
           right(s.blockSize),
           eventSpacing(s.eventSpacing),
           eventsAct(s.eventsAct) {
-        useScenarioFeatures(params);
         engine.resetEngine(kSampleRate);
+        if (s.load == Load::RealSong) {
+            song = denseSongAtTheRate();
+            if (reference) {
+                engine.setRenderLoop(referenceRenderLoop);
+            }
+            return;
+        }
+        useScenarioFeatures(params);
         if (reference) {
             engine.setRenderLoop(referenceRenderLoop);
         }
@@ -143,11 +202,17 @@ struct Rig {
     }
 
     void render(int frames, float* record = nullptr) {
+        if (!song.frames.empty()) {
+            renderSong(engine, song, songPosition, left, right, frames, record);
+            return;
+        }
         orvanta::render(engine, left, right, frames, record, eventSpacing, eventsAct);
     }
 
     ParamTable params;
     SynthEngine engine;
+    Song song;
+    std::int64_t songPosition = 0;
     std::vector<float> left, right;
     int eventSpacing;
     bool eventsAct;

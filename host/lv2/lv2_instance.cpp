@@ -243,7 +243,11 @@ bool Lv2Instance::instantiate(std::string& error, Lv2OpenFailure& failure) {
     }
     lv2_atom_forge_init(&forge_, w.urids.mapFeature());
 
+    eventPorts_.clear();
     for (const Lv2Port& port : ports_) {
+        if (port.kind == Lv2Port::Kind::EventsIn || port.kind == Lv2Port::Kind::EventsOut) {
+            eventPorts_.push_back(port.index);
+        }
         void* data = nullptr;
         switch (port.kind) {
             case Lv2Port::Kind::ControlIn:
@@ -257,6 +261,9 @@ bool Lv2Instance::instantiate(std::string& error, Lv2OpenFailure& failure) {
                 data = audio_[port.index].data();
                 break;
             case Lv2Port::Kind::EventsIn:
+                atoms_[port.index].assign(kMinAtomBytes / 8 + 1, 0);
+                data = atomData(port.index);
+                break;
             case Lv2Port::Kind::EventsOut:
                 atoms_[port.index].assign(kMinAtomBytes / 8, 0);
                 data = atoms_[port.index].data();
@@ -473,37 +480,51 @@ void Lv2Instance::deactivate() {
 }
 
 void Lv2Instance::writeEvents(std::span<const EventBytes> events) {
-    for (const Lv2Port& port : ports_) {
-        std::vector<std::uint64_t>& buffer = atoms_[port.index];
-        if (port.kind == Lv2Port::Kind::EventsOut) {
+    for (const std::uint32_t index : eventPorts_) {
+        std::vector<std::uint64_t>& buffer = atoms_[index];
+        if (ports_[index].kind == Lv2Port::Kind::EventsOut) {
             // An empty chunk as big as the buffer: the plug-in writes its sequence into it.
             auto* atom = reinterpret_cast<LV2_Atom*>(buffer.data());
             atom->size = static_cast<std::uint32_t>(buffer.size() * 8 - sizeof(LV2_Atom));
             atom->type = world_->atomChunk;
-        } else if (port.kind == Lv2Port::Kind::EventsIn) {
-            const bool midi = static_cast<int>(port.index) == eventsIn_;
-            std::size_t needed = kMinAtomBytes;
-            for (const EventBytes& event : midi ? events : std::span<const EventBytes>{}) {
-                needed += kBytesPerEvent + event.size;
-            }
-            if (buffer.size() * 8 < needed) {
-                buffer.assign((needed + 7) / 8, 0);
-                lilv_instance_connect_port(instance_, port.index, buffer.data());
-            }
-            lv2_atom_forge_set_buffer(&forge_, reinterpret_cast<std::uint8_t*>(buffer.data()),
-                                      buffer.size() * 8);
-            LV2_Atom_Forge_Frame frame;
-            lv2_atom_forge_sequence_head(&forge_, &frame, 0);
-            for (const EventBytes& event : midi ? events : std::span<const EventBytes>{}) {
-                lv2_atom_forge_frame_time(&forge_, event.frame);
-                lv2_atom_forge_atom(&forge_, event.size, world_->midiEvent);
-                if (event.size > 0) {
-                    lv2_atom_forge_write(&forge_, event.bytes, event.size);
-                }
-            }
-            lv2_atom_forge_pop(&forge_, &frame);
+            continue;
         }
+        const std::span<const EventBytes> mine =
+            static_cast<int>(index) == eventsIn_ ? events : std::span<const EventBytes>{};
+        if (mine.empty()) {
+            // What the forge writes for a sequence without events, written at once: most blocks
+            // of a song bring none.
+            const LV2_Atom_Sequence empty = {{sizeof(LV2_Atom_Sequence_Body), world_->atomSequence},
+                                             {0, 0}};
+            std::memcpy(atomData(index), &empty, sizeof empty);
+            continue;
+        }
+        std::size_t needed = kMinAtomBytes;
+        for (const EventBytes& event : mine) {
+            needed += kBytesPerEvent + event.size;
+        }
+        if ((buffer.size() - 1) * 8 < needed) {
+            buffer.assign((needed + 7) / 8 + 1, 0);
+            lilv_instance_connect_port(instance_, index, atomData(index));
+        }
+        lv2_atom_forge_set_buffer(&forge_, atomData(index), (buffer.size() - 1) * 8);
+        LV2_Atom_Forge_Frame frame;
+        lv2_atom_forge_sequence_head(&forge_, &frame, 0);
+        for (const EventBytes& event : mine) {
+            lv2_atom_forge_frame_time(&forge_, event.frame);
+            lv2_atom_forge_atom(&forge_, event.size, world_->midiEvent);
+            if (event.size > 0) {
+                lv2_atom_forge_write(&forge_, event.bytes, event.size);
+            }
+        }
+        lv2_atom_forge_pop(&forge_, &frame);
     }
+}
+
+// An input sequence's buffer holds one word more than it offers, for the offset.
+std::uint8_t* Lv2Instance::atomData(std::uint32_t port) {
+    const auto offset = static_cast<std::size_t>(settings_.atomOffset & 7);
+    return reinterpret_cast<std::uint8_t*>(atoms_[port].data()) + offset;
 }
 
 void Lv2Instance::prepare(std::span<const MidiMessage> messages, std::uint32_t frames) {
@@ -543,6 +564,14 @@ void Lv2Instance::run(std::span<const MidiMessage> messages, std::uint32_t frame
     }
     prepare(messages, frames);
     runPrepared(frames);
+}
+
+void Lv2Instance::connectAudioOutput(int output, bool connected) {
+    if (output < 0 || output >= static_cast<int>(audioOutputs_.size())) {
+        return;
+    }
+    const auto port = static_cast<std::uint32_t>(audioOutputs_[output]);
+    lilv_instance_connect_port(instance_, port, connected ? audio_[port].data() : nullptr);
 }
 
 std::span<const float> Lv2Instance::audioOutput(int output) const {

@@ -25,6 +25,9 @@ namespace orvanta::host {
 struct Lv2Settings {
     float sampleRate = 44100.0f;
     int blockSize = 512;
+    // Where the input sequences start past an 8-byte boundary: 0, or 4 as some hosts (jalv)
+    // place them, to check that a plug-in reads them where they are.
+    int atomOffset = 0;
 };
 
 struct Lv2Port {
@@ -121,6 +124,9 @@ class Lv2Instance {
     void prepareRaw(std::span<const RawMidiEvent> events, std::uint32_t frames);
     void runPrepared(std::uint32_t frames);
     std::span<const float> audioOutput(int output) const;
+    // Connects an audio output to its buffer again, or leaves it unconnected (null), as a host
+    // that uses only some outputs does. All are connected at first.
+    void connectAudioOutput(int output, bool connected);
 
     // The instance's state as lilv writes it (Turtle text), and back.
     std::string saveState(std::string& error);
@@ -138,6 +144,7 @@ class Lv2Instance {
         std::uint32_t size;
     };
     void writeEvents(std::span<const EventBytes> events);
+    std::uint8_t* atomData(std::uint32_t port);
     std::vector<EventBytes> pending_;
     std::vector<std::uint8_t> shortBytes_;
 
@@ -154,6 +161,7 @@ class Lv2Instance {
     std::vector<std::vector<float>> audio_;          // by port index; empty for other kinds
     std::vector<std::vector<std::uint64_t>> atoms_;  // by port index; 8-byte aligned
     int eventsIn_ = -1;
+    std::vector<std::uint32_t> eventPorts_;  // the atom ports, written before each run
 
     std::int32_t blockLengthMin_ = 1;
     std::int32_t blockLengthMax_ = 0;

@@ -4,11 +4,11 @@
 // The LV2 plug-in: a thin layer over the same parameter table and engine as the VST build. Ports
 // carry real values; MIDI arrives as atom events, each at its own frame.
 #include <lv2/atom/atom.h>
-#include <lv2/atom/util.h>
 #include <lv2/core/lv2.h>
 #include <lv2/midi/midi.h>
 #include <lv2/urid/urid.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <new>
@@ -16,7 +16,9 @@
 #include "engine/midi_batch.h"
 #include "engine/synth_engine.h"
 #include "params/param_table.h"
+#include "platform/lv2/changed_controls.h"
 #include "platform/lv2/lv2_identity.h"
+#include "platform/lv2/midi_sequence.h"
 #include "platform/lv2/port_values.h"
 
 namespace orvanta::lv2 {
@@ -31,7 +33,7 @@ class Lv2Instrument {
 
     void connect(std::uint32_t port, void* data) {
         if (port < static_cast<std::uint32_t>(kNumParams)) {
-            controls_[port] = static_cast<const float*>(data);
+            controls_.connect(static_cast<int>(port), static_cast<const float*>(data));
         } else if (port == static_cast<std::uint32_t>(kMidiInPort)) {
             midiIn_ = static_cast<const LV2_Atom_Sequence*>(data);
         } else if (port == static_cast<std::uint32_t>(kLeftOutPort)) {
@@ -45,54 +47,64 @@ class Lv2Instrument {
     void activate() { engine_.resetEngine(sampleRate_); }
 
     void run(std::uint32_t frames) {
-        readControls();
-        deliverMidi(frames);
-        if (outputs_[0] == nullptr || outputs_[1] == nullptr) {
-            return;
+        controls_.takeChanged([this](int index, float value) {
+            params_.setRealValue(index, realFromPortValue(params_.row(index), value));
+        });
+        if (midiIn_ != nullptr && !sequenceIsEmpty(midiIn_)) {
+            deliverMidi(frames);
         }
-        engine_.processReplacing(outputs_.data(), static_cast<std::int32_t>(frames));
+        render(static_cast<std::int32_t>(frames));
     }
 
   private:
-    void readControls() {
-        for (int i = 0; i < kNumParams; ++i) {
-            if (controls_[i] != nullptr) {
-                params_.setRealValue(i, realFromPortValue(params_.row(i), *controls_[i]));
-            }
-        }
-    }
-
     // The host's events become the engine's messages. Only short messages of one to three bytes
     // reach the engine, which acts on those it knows.
     void deliverMidi(std::uint32_t frames) {
-        if (midiIn_ == nullptr) {
+        MidiBatch batch(engine_);
+        forEachMidiEvent(midiIn_, midiEvent_,
+                         [&](std::int64_t frame, const std::uint8_t* bytes, std::uint32_t size) {
+                             if (size == 0 || size > 3) {
+                                 return;
+                             }
+                             MidiMessage message;
+                             message.deltaFrames = static_cast<std::int32_t>(
+                                 frame < 0 ? 0 : (frame > std::int64_t{frames} ? frames : frame));
+                             message.status = bytes[0];
+                             message.data1 = size > 1 ? bytes[1] : 0;
+                             message.data2 = size > 2 ? bytes[2] : 0;
+                             batch.add(message);
+                         });
+        batch.flush();
+    }
+
+    // Both outputs carry the same mix, so one connected output serves for both. With none, the
+    // block is still rendered, a part at a time into a buffer of our own, so that time and the
+    // events' frames go on as the host counts them.
+    void render(std::int32_t frames) {
+        float* left = outputs_[0] != nullptr ? outputs_[0] : outputs_[1];
+        float* right = outputs_[1] != nullptr ? outputs_[1] : outputs_[0];
+        if (left != nullptr) {
+            float* both[2] = {left, right};
+            engine_.processReplacing(both, frames);
             return;
         }
-        MidiBatch batch(engine_);
-        LV2_ATOM_SEQUENCE_FOREACH(midiIn_, event) {
-            if (event->body.type != midiEvent_ || event->body.size == 0 || event->body.size > 3) {
-                continue;
-            }
-            const auto* bytes = reinterpret_cast<const std::uint8_t*>(event + 1);
-            MidiMessage message;
-            const std::int64_t frame = event->time.frames;
-            message.deltaFrames = static_cast<std::int32_t>(
-                frame < 0 ? 0 : (frame > std::int64_t{frames} ? frames : frame));
-            message.status = bytes[0];
-            message.data1 = event->body.size > 1 ? bytes[1] : 0;
-            message.data2 = event->body.size > 2 ? bytes[2] : 0;
-            batch.add(message);
-        }
-        batch.flush();
+        float* discard[2] = {unheard_.data(), unheard_.data()};
+        std::int32_t done = 0;
+        do {
+            const auto n = std::min<std::int32_t>(frames - done, unheard_.size());
+            done += n;
+            engine_.processReplacing(discard, n, done >= frames);
+        } while (done < frames);
     }
 
     float sampleRate_;
     LV2_URID midiEvent_;
     ParamTable params_;
     SynthEngine engine_;
-    std::array<const float*, kNumParams> controls_{};
+    ChangedControls controls_;
     const LV2_Atom_Sequence* midiIn_ = nullptr;
     std::array<float*, 2> outputs_{};
+    std::array<float, 256> unheard_{};
 };
 
 LV2_Handle instantiate(const LV2_Descriptor*, double sampleRate, const char*,

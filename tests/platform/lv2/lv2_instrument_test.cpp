@@ -27,9 +27,9 @@ namespace {
 using host::Lv2Instance;
 using host::Lv2Port;
 
-std::unique_ptr<Lv2Instance> openBundle(float rate, int block) {
+std::unique_ptr<Lv2Instance> openBundle(float rate, int block, int atomOffset = 0) {
     std::string error;
-    auto plugin = Lv2Instance::open(ORVANTA_LV2_BUNDLE, {rate, block}, error);
+    auto plugin = Lv2Instance::open(ORVANTA_LV2_BUNDLE, {rate, block, atomOffset}, error);
     EXPECT_NE(plugin, nullptr) << error;
     return plugin;
 }
@@ -279,6 +279,135 @@ TEST(Lv2State, RestoredInstanceSoundsTheSame) {
     EXPECT_NE(firstDifference(renderLv2(*fresh, busyPhrase(), 5000, 128), expected), -1);
 
     EXPECT_FALSE(fresh->restoreState("this is no state", error));
+}
+
+// A host that connects only one output, or none for a while, as some do although the ports are
+// not optional: each connected output gets the mix it gets when both are connected, and time
+// goes on while none is.
+TEST(Lv2Outputs, EveryConnectedOutputIsWrittenWhateverElseIs) {
+    constexpr std::int64_t kFrames = 6000;
+    constexpr int kBlock = 500;
+    auto both = openBundle(44100.0f, kBlock);
+    ASSERT_NE(both, nullptr);
+    both->setControlValue(param::kFilterBypass, 0.0f);
+    const auto expected = renderLv2(*both, busyPhrase(), kFrames, kBlock);
+    ASSERT_TRUE(anySound(expected, 0, expected.size()));
+
+    struct Case {
+        const char* name;
+        bool left;
+        bool right;
+        std::int64_t unconnectedUntil;  // before this frame neither output is connected
+    } cases[] = {
+        {"left only", true, false, 0},
+        {"right only", false, true, 0},
+        {"none, then left only", true, false, 2000},
+        {"none, then both", true, true, 3500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto plugin = openBundle(44100.0f, kBlock);
+        ASSERT_NE(plugin, nullptr);
+        plugin->setControlValue(param::kFilterBypass, 0.0f);
+        plugin->activate();
+        const int heard = c.left ? 0 : 1;
+        std::int64_t position = 0;
+        const auto out = renderBlocks(busyPhrase(), kFrames, kBlock, [&](auto& m, int n) {
+            const bool silent = position < c.unconnectedUntil;
+            plugin->connectAudioOutput(0, c.left && !silent);
+            plugin->connectAudioOutput(1, c.right && !silent);
+            plugin->run(m, static_cast<std::uint32_t>(n));
+            position += n;
+            return plugin->audioOutput(heard);
+        });
+        const auto from = static_cast<std::ptrdiff_t>(c.unconnectedUntil);
+        EXPECT_EQ(firstDifference(std::vector<float>(out.begin() + from, out.end()),
+                                  std::vector<float>(expected.begin() + from, expected.end())),
+                  -1);
+    }
+}
+
+// A host that places the MIDI sequence 4 bytes past an 8-byte boundary (jalv does) gets the
+// same notes as one that aligns it to 8, at every block size.
+TEST(Lv2Midi, SequenceAtAFourByteBoundaryPlaysAsAnAlignedOne) {
+    for (const int block : {1, 64, 512}) {
+        SCOPED_TRACE(testing::Message() << "blocks of " << block);
+        auto aligned = openBundle(44100.0f, block);
+        auto offset = openBundle(44100.0f, block, 4);
+        ASSERT_TRUE(aligned != nullptr && offset != nullptr);
+        const auto expected = renderLv2(*aligned, busyPhrase(), 5000, block);
+        ASSERT_TRUE(anySound(expected, 0, expected.size()));
+        EXPECT_EQ(firstDifference(renderLv2(*offset, busyPhrase(), 5000, block), expected), -1);
+    }
+}
+
+// Ports the host writes between runs, set back, set to the same value or to NaN: each takes
+// effect from the next run on, as the same change through the VST file's setParameter between
+// the same blocks does.
+TEST(Lv2Ports, ChangesBetweenRunsTakeEffectAtTheNextRun) {
+    constexpr int kBlock = 64;
+    constexpr std::int64_t kFrames = 80 * kBlock;
+    struct Change {
+        int block;
+        int index;
+        float x;  // normalized; NaN sets the port to NaN and the VST file not at all
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<Change> changes = {
+        {3, param::kFilterBypass, 0.0f},
+        {10, param::kAttack, 0.3f},
+        {10, param::kVolume, 0.4f},
+        {11, param::kVolume, 0.4f},
+        {25, param::kVolume, 0.9f},
+        {30, param::kFilterQuality, 0.8f},
+        {31, param::kFilterQuality, nan},
+        {40, param::kVolume, 0.2f},
+        {41, param::kFilterBypass, 1.0f},
+        {55, param::kFilterBypass, 0.0f},
+        {60, 0, 0.7f},
+        {70, param::kVolume, 0.4f},
+    };
+    auto vst = openVst(44100.0f, kBlock);
+    auto unchangedVst = openVst(44100.0f, kBlock);
+    auto lv2 = openBundle(44100.0f, kBlock);
+    ASSERT_TRUE(vst != nullptr && unchangedVst != nullptr && lv2 != nullptr);
+    auto changesAt = [&](std::int64_t position, auto apply) {
+        for (const Change& change : changes) {
+            if (change.block * kBlock == position) {
+                apply(change);
+            }
+        }
+    };
+    std::int64_t position = 0;
+    lv2->activate();
+    const auto fromLv2 = renderBlocks(busyPhrase(), kFrames, kBlock, [&](auto& m, int n) {
+        changesAt(position, [&](const Change& c) {
+            const Lv2Port& port = lv2->ports()[lv2::kFirstControlPort + c.index];
+            lv2->setControlValue(port.index,
+                                 std::isnan(c.x) ? c.x : Lv2Instance::portValueAt(port, c.x));
+        });
+        position += n;
+        lv2->run(m, static_cast<std::uint32_t>(n));
+        return lv2->audioOutput(0);
+    });
+    position = 0;
+    const auto unchanged = renderVst(*unchangedVst, busyPhrase(), kFrames, kBlock);
+    vst->start();
+    const auto changedVst = renderBlocks(busyPhrase(), kFrames, kBlock, [&](auto& m, int n) {
+        changesAt(position, [&](const Change& c) {
+            if (!std::isnan(c.x)) {
+                vst->setParameter(c.index, c.x);
+            }
+        });
+        position += n;
+        vst->process(m, n);
+        return vst->output(0);
+    });
+    EXPECT_EQ(firstDifference(fromLv2, changedVst), -1);
+    // The changes are heard, from the first changed block on.
+    const std::int64_t parted = firstDifference(fromLv2, unchanged);
+    EXPECT_NE(parted, -1);
+    EXPECT_GE(parted, 3 * kBlock);
 }
 
 }  // namespace
