@@ -142,9 +142,9 @@ bool showErrorWindow(const std::string& title, const std::string& message) {
     Atom deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
     const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
     XSetWMProtocols(display, window, &deleteWindow, 1);
-    XSelectInput(
-        display, window,
-        ExposureMask | ButtonPressMask | ButtonReleaseMask | KeyPressMask | StructureNotifyMask);
+    XSelectInput(display, window,
+                 ExposureMask | ButtonPressMask | ButtonReleaseMask | KeyPressMask |
+                     KeyReleaseMask | StructureNotifyMask);
     XMapRaised(display, window);
 
     cairo_surface_t* surface = cairo_xlib_surface_create(
@@ -153,6 +153,7 @@ bool showErrorWindow(const std::string& title, const std::string& message) {
     bool pressed = false;
     bool open = true;
     bool destroyed = false;
+    bool keyDown = false;
     while (open) {
         XEvent event;
         XNextEvent(display, &event);
@@ -176,10 +177,14 @@ bool showErrorWindow(const std::string& title, const std::string& message) {
                     draw(cr, lines, height, pressed);
                 }
                 break;
-            case KeyPress: {
+            case KeyPress:
+            case KeyRelease: {
+                // Closed when the key comes up, so that its release finds the window still there.
                 const KeySym sym = XLookupKeysym(&event.xkey, 0);
-                open = !(sym == XK_Return || sym == XK_KP_Enter || sym == XK_Escape ||
-                         sym == XK_space);
+                const bool closes =
+                    sym == XK_Return || sym == XK_KP_Enter || sym == XK_Escape || sym == XK_space;
+                keyDown = closes && event.type == KeyPress ? true : keyDown;
+                open = !(closes && keyDown && event.type == KeyRelease);
                 break;
             }
             case ClientMessage:

@@ -18,6 +18,7 @@ void quiet(const char*) {}
 
 // JACK_SERVER_NAME_SIZE of JACK's sources (256, the final zero included); not in its headers.
 constexpr std::size_t kMaxJackServerName = 255;
+constexpr int kJackClientNameSize = 64;
 
 // The messages of a block are handed to the core in batches on the stack.
 constexpr std::uint32_t kMidiBatch = 128;
@@ -69,7 +70,10 @@ bool checkJackNames(const JackOptions& options, std::string& server, std::string
                 std::to_string(kMaxJackServerName);
         return false;
     }
-    const auto maxClient = static_cast<std::size_t>(std::max(jack_client_name_size() - 1, 1));
+    // jackd 1.9's library says 65 with the final zero, its server takes 63 characters (its own
+    // JACK_CLIENT_NAME_SIZE of 64 with the zero): the smaller of the two holds.
+    const auto maxClient = static_cast<std::size_t>(
+        std::max(std::min(jack_client_name_size(), kJackClientNameSize) - 1, 1));
     if (options.clientName.empty()) {
         error = "the JACK client name is empty";
         return false;
