@@ -50,6 +50,10 @@ class InstrumentCore final : private ParamChangeListener {
     void setLimiterOn(bool on) { limiterOn_ = on; }
     bool limiterOn() const { return limiterOn_; }
     const OutputLimiter& limiter() const { return limiter_; }
+    // Any thread: how many frames later than the engine's the output is (the limiter's delay).
+    std::uint32_t outputDelay() const {
+        return limiterOn_ ? OutputLimiter::lookAheadAt(sampleRate()) : 0;
+    }
     // Any thread: the smallest gain the limiter applied since the last call (1: it did nothing).
     float takeSmallestLimiterGain() { return limiter_.takeSmallestGain(); }
     // Any thread: the MIDI channel listened to, 0 to 15, or -1 for every channel.

@@ -156,6 +156,7 @@ bool JackSession::start(InstrumentCore& core, const JackOptions& options, std::s
     jack_set_buffer_size_callback(client_, bufferSizeChanged, this);
     jack_set_sample_rate_callback(client_, sampleRateChanged, this);
     jack_on_info_shutdown(client_, shutDown, this);
+    jack_set_latency_callback(client_, latencyAsked, this);
     if (jack_activate(client_) != 0) {
         error = "the JACK server did not start the client";
         return false;
@@ -261,6 +262,31 @@ int JackSession::sampleRateChanged(jack_nframes_t rate, void* arg) {
     static_cast<JackSession*>(arg)->pendingRate_.store(static_cast<float>(rate),
                                                        std::memory_order_relaxed);
     return 0;
+}
+
+void JackSession::latencyAsked(jack_latency_callback_mode_t mode, void* arg) {
+    // The limiter's look-ahead delays what the outputs carry behind what came in on midi_in.
+    auto* self = static_cast<JackSession*>(arg);
+    const jack_nframes_t delay = self->core_ != nullptr ? self->core_->outputDelay() : 0;
+    jack_latency_range_t range{};
+    if (mode == JackCaptureLatency) {
+        jack_port_get_latency_range(self->midiIn_, JackCaptureLatency, &range);
+        range.min += delay;
+        range.max += delay;
+        for (jack_port_t* output : self->outputs_) {
+            jack_port_set_latency_range(output, JackCaptureLatency, &range);
+        }
+        return;
+    }
+    jack_latency_range_t outputs{};
+    for (int i = 0; i < 2; ++i) {
+        jack_port_get_latency_range(self->outputs_[i], JackPlaybackLatency, &range);
+        outputs.min = i == 0 ? range.min : std::min(outputs.min, range.min);
+        outputs.max = i == 0 ? range.max : std::max(outputs.max, range.max);
+    }
+    outputs.min += delay;
+    outputs.max += delay;
+    jack_port_set_latency_range(self->midiIn_, JackPlaybackLatency, &outputs);
 }
 
 void JackSession::shutDown(jack_status_t code, const char* reason, void* arg) {

@@ -56,6 +56,7 @@ class JackSession {
     static int bufferSizeChanged(jack_nframes_t frames, void* arg);
     static int sampleRateChanged(jack_nframes_t rate, void* arg);
     static void shutDown(jack_status_t code, const char* reason, void* arg);
+    static void latencyAsked(jack_latency_callback_mode_t mode, void* arg);
 
     jack_client_t* client_ = nullptr;
     jack_port_t* midiIn_ = nullptr;

@@ -116,8 +116,9 @@ int play(const Options& options, const PresetBank& bank) {
     if (!options.preset.empty()) {
         preset = presetIndex(bank, options.preset);
         if (preset < 0) {
-            fail("no factory sound is called or numbered '" + options.preset + "' (1 to " +
-                 std::to_string(bank.presets.size()) + "; --list-presets shows them)");
+            fail("no factory sound is called '" + options.preset +
+                 "' (give a name, or a number from 1 to " + std::to_string(bank.presets.size()) +
+                 " as --list-presets shows them)");
             return 1;
         }
     }

@@ -25,10 +25,15 @@ float OutputLimiter::ceiling() {
     return value;
 }
 
+std::uint32_t OutputLimiter::lookAheadAt(float sampleRate) {
+    const double rate = sampleRate > 0.0f ? static_cast<double>(sampleRate) : 44100.0;
+    return static_cast<std::uint32_t>(
+        std::clamp(std::lround(kLookAheadSeconds * rate), 1L, long{kMaxLookAhead}));
+}
+
 void OutputLimiter::setSampleRate(float sampleRate) {
     const double rate = sampleRate > 0.0f ? static_cast<double>(sampleRate) : 44100.0;
-    lookAhead_ = static_cast<std::uint32_t>(
-        std::clamp(std::lround(kLookAheadSeconds * rate), 1L, long{kMaxLookAhead}));
+    lookAhead_ = lookAheadAt(sampleRate);
     releaseStep_ = 1.0 - std::exp(-1.0 / (kReleaseSeconds * rate));
     reset();
 }

@@ -25,6 +25,8 @@ class OutputLimiter {
     static constexpr std::uint32_t kMaxLookAhead = 511;
 
     static float ceiling();
+    // The look-ahead, and so the delay, at a sample rate.
+    static std::uint32_t lookAheadAt(float sampleRate);
 
     explicit OutputLimiter(float sampleRate) { setSampleRate(sampleRate); }
     // Starts afresh at another rate (between blocks).

@@ -369,6 +369,28 @@ TEST_P(StandaloneOnJack, TheLimiterKeepsTenLoudNotesAtTheCeilingAndNoLimiterLets
     EXPECT_GT(peak(plain), 1.0f);
 }
 
+// The limiter's look-ahead (1.5 ms) delays the output: the ports say so to JACK.
+TEST_P(StandaloneOnJack, TheLimitersDelayIsTheOutputsLatency) {
+    for (const bool limiter : {true, false}) {
+        SCOPED_TRACE(limiter ? "limiter" : "no limiter");
+        Recorder observer(server.name(), 1);
+        Started program = startProgram(
+            GetParam(), server, observer,
+            limiter ? std::vector<std::string>{} : std::vector<std::string>{"--no-limiter"});
+        jack_port_t* out =
+            jack_port_by_name(observer.client(), (program.client + ":out_1").c_str());
+        ASSERT_NE(out, nullptr);
+        jack_latency_range_t range{};
+        jack_port_get_latency_range(out, JackCaptureLatency, &range);
+        const jack_nframes_t delay =
+            limiter ? static_cast<jack_nframes_t>(0.0015 * kRate + 0.5) : 0;
+        EXPECT_EQ(range.min, delay);
+        EXPECT_EQ(range.max, delay);
+        program.process->signal(SIGTERM);
+        EXPECT_EQ(program.process->waitFor(3s), 0) << program.process->err();
+    }
+}
+
 TEST_P(StandaloneOnJack, ChannelTwoIgnoresChannelOne) {
     MidiSequence sequence;
     addPlainSound(GetParam(), sequence, 100, 1);
