@@ -10,7 +10,7 @@
 namespace orvanta {
 
 InstrumentCore::InstrumentCore(const PresetBank& bank, float sampleRate)
-    : bank_(bank), engine_(params_), sampleRate_(sampleRate) {
+    : bank_(bank), engine_(params_), sampleRate_(sampleRate), limiter_(sampleRate) {
     params_.setListener(this);
     engine_.resetEngine(sampleRate);
 }
@@ -18,6 +18,21 @@ InstrumentCore::InstrumentCore(const PresetBank& bank, float sampleRate)
 void InstrumentCore::setSampleRate(float sampleRate) {
     sampleRate_.store(sampleRate, std::memory_order_relaxed);
     engine_.setSampleRate(sampleRate);
+    limiter_.setSampleRate(sampleRate);
+}
+
+void InstrumentCore::finishCycle(float* left, float* right, std::uint32_t frames) {
+    if (limiterOn_) {
+        limiter_.process(left, right, frames);
+    }
+}
+
+void InstrumentCore::restoreValues(const std::array<float, kNumParams>& values, int preset) {
+    for (int i = 0; i < kNumParams; ++i) {
+        params_.setParameter(i, values[static_cast<std::size_t>(i)]);
+    }
+    currentPreset_.store(preset, std::memory_order_relaxed);
+    presetChanged_.store(true, std::memory_order_release);
 }
 
 bool InstrumentCore::selectPreset(int index) {
@@ -63,6 +78,14 @@ void InstrumentCore::applyControl(const BlockMidi& message) {
                          normalizedOfControllerValue(message.bytes[2]));
 }
 
+void InstrumentCore::queueForEngine(const MidiMessage& message) {
+    if (batchSize_ == kBatch) {
+        engine_.processEvents(std::span(batch_, batchSize_));
+        batchSize_ = 0;
+    }
+    batch_[batchSize_++] = message;
+}
+
 void InstrumentCore::process(std::span<const BlockMidi> messages, float* left, float* right,
                              std::uint32_t frames, std::uint64_t hostFrame) {
     left_ = left;
@@ -75,10 +98,14 @@ void InstrumentCore::process(std::span<const BlockMidi> messages, float* left, f
         firstHostFrame_.store(hostFrame + offset, std::memory_order_relaxed);
         firstEngineFrame_.store(blockStart + offset, std::memory_order_release);
     }
+    const int channel = channel_.load(std::memory_order_relaxed);
     for (const BlockMidi& message : messages) {
         const std::uint8_t status = message.bytes[0];
         if (message.size == 0 || status < 0x80 || status >= 0xF0) {
             continue;  // system messages and stray data bytes
+        }
+        if (channel >= 0 && (status & 0x0F) != channel) {
+            continue;
         }
         // A server delivers events in time order; a late one plays where the block now is.
         const std::uint32_t frame = std::clamp(message.frame, renderedInBlock_, frames);
@@ -94,13 +121,10 @@ void InstrumentCore::process(std::span<const BlockMidi> messages, float* left, f
             applyControl(message);
             continue;
         }
-        if (batchSize_ == kBatch) {
-            engine_.processEvents(std::span(batch_, batchSize_));
-            batchSize_ = 0;
-        }
-        batch_[batchSize_++] = {static_cast<std::int32_t>(frame - renderedInBlock_), status,
-                                message.size >= 2 ? message.bytes[1] : std::uint8_t{0},
-                                message.size >= 3 ? message.bytes[2] : std::uint8_t{0}};
+        const MidiMessage engineMessage{static_cast<std::int32_t>(frame - renderedInBlock_), status,
+                                        message.size >= 2 ? message.bytes[1] : std::uint8_t{0},
+                                        message.size >= 3 ? message.bytes[2] : std::uint8_t{0}};
+        pedal_.handle(engineMessage, [this](const MidiMessage& m) { queueForEngine(m); });
     }
     renderUntil(frames, true);
     framesRendered_.store(blockStart + frames, std::memory_order_relaxed);

@@ -3,8 +3,9 @@
 
 // What the program plays: the instrument's parameter table and engine composed as the plug-in
 // composes them, its factory sounds, and the MIDI it answers itself (program change selects a
-// factory sound, the controllers of midi_control_map.h move parameters). Format-free: the JACK
-// layer hands it the messages of each block and its output buffers.
+// factory sound, the controllers of midi_control_map.h move parameters, the sustain pedal holds
+// notes), on every channel or on one, and the output limiter. Format-free: the JACK layer hands
+// it the messages of each block and its output buffers.
 #pragma once
 
 #include <atomic>
@@ -14,6 +15,8 @@
 #include "engine/synth_engine.h"
 #include "params/param_table.h"
 #include "presets/preset_bank.h"
+#include "standalone/output_limiter.h"
+#include "standalone/sustain_pedal.h"
 
 namespace orvanta {
 
@@ -37,12 +40,32 @@ class InstrumentCore final : private ParamChangeListener {
     // nothing, takes no lock.
     void process(std::span<const BlockMidi> messages, float* left, float* right,
                  std::uint32_t frames, std::uint64_t hostFrame);
+    // Audio thread, once the whole cycle was rendered through process(): limits what the sound
+    // card gets, when the limiter is on.
+    void finishCycle(float* left, float* right, std::uint32_t frames);
     // Audio thread, between blocks.
     void setSampleRate(float sampleRate);
+
+    // Before the audio starts. The limiter is on unless switched off here.
+    void setLimiterOn(bool on) { limiterOn_ = on; }
+    bool limiterOn() const { return limiterOn_; }
+    const OutputLimiter& limiter() const { return limiter_; }
+    // Any thread: how many frames later than the engine's the output is (the limiter's delay).
+    std::uint32_t outputDelay() const {
+        return limiterOn_ ? OutputLimiter::lookAheadAt(sampleRate()) : 0;
+    }
+    // Any thread: the smallest gain the limiter applied since the last call (1: it did nothing).
+    float takeSmallestLimiterGain() { return limiter_.takeSmallestGain(); }
+    // Any thread: the MIDI channel listened to, 0 to 15, or -1 for every channel.
+    void setChannel(int channel) { channel_.store(channel, std::memory_order_relaxed); }
+    int channel() const { return channel_.load(std::memory_order_relaxed); }
 
     // Any thread. False for an index outside the bank.
     bool selectPreset(int index);
     int currentPreset() const { return currentPreset_.load(std::memory_order_relaxed); }
+    // Before the audio starts: sets every parameter to `values` (a sound kept from an earlier run)
+    // and names `preset` (or -1) as the factory sound it came from.
+    void restoreValues(const std::array<float, kNumParams>& values, int preset);
     const PresetBank& bank() const { return bank_; }
 
     ParamTable& parameters() { return params_; }
@@ -70,6 +93,7 @@ class InstrumentCore final : private ParamChangeListener {
     // Renders the frames before `frame` with the notes gathered so far.
     void renderUntil(std::uint32_t frame, bool endsBlock);
     void applyControl(const BlockMidi& message);
+    void queueForEngine(const MidiMessage& message);
 
     const PresetBank& bank_;
     ParamTable params_;
@@ -82,6 +106,10 @@ class InstrumentCore final : private ParamChangeListener {
     std::atomic<std::int64_t> framesRendered_{0};
     std::atomic<std::int64_t> firstEngineFrame_{-1};
     std::atomic<std::uint64_t> firstHostFrame_{0};
+    std::atomic<int> channel_{-1};
+    SustainPedal pedal_;
+    OutputLimiter limiter_;
+    bool limiterOn_ = true;
 
     // State of the block being processed (audio thread only).
     static constexpr std::size_t kBatch = 64;

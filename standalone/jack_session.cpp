@@ -6,6 +6,7 @@
 #include <jack/midiport.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -15,38 +16,98 @@ namespace {
 // libjack prints its own diagnostics; the program says what went wrong in one line instead.
 void quiet(const char*) {}
 
+// JACK_SERVER_NAME_SIZE of JACK's sources (256, the final zero included); not in its headers.
+constexpr std::size_t kMaxJackServerName = 255;
+constexpr int kJackClientNameSize = 64;
+
 // The messages of a block are handed to the core in batches on the stack.
 constexpr std::uint32_t kMidiBatch = 128;
 
 }  // namespace
 
+std::string jackStatusText(unsigned status) {
+    // What each bit of jack_status_t means, in the words of JACK's own documentation.
+    static constexpr struct {
+        unsigned bit;
+        const char* text;
+    } kBits[] = {
+        {JackInvalidOption, "an invalid or unsupported option"},
+        {JackNameNotUnique, "the client name is not unique"},
+        {JackServerFailed, "unable to connect to the server"},
+        {JackServerError, "communication error with the server"},
+        {JackNoSuchClient, "no such client"},
+        {JackLoadFailure, "unable to load an internal client"},
+        {JackInitFailure, "unable to initialize the client"},
+        {JackShmFailure, "unable to access shared memory"},
+        {JackVersionError, "the client's protocol version does not match the server's"},
+        {JackBackendError, "a backend error"},
+        {JackClientZombie, "the client was made a zombie"},
+    };
+    std::string text;
+    for (const auto& entry : kBits) {
+        if ((status & entry.bit) != 0) {
+            text += (text.empty() ? "" : ", ") + std::string(entry.text);
+        }
+    }
+    if (text.empty()) {
+        text = (status & JackFailure) != 0 ? "overall failure" : "no reason given";
+    }
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%x", status);
+    return text + " (status " + code + ")";
+}
+
+bool checkJackNames(const JackOptions& options, std::string& server, std::string& error) {
+    const char* env = std::getenv("JACK_DEFAULT_SERVER");
+    const bool fromEnvironment = options.serverName.empty() && env != nullptr && env[0] != '\0';
+    server = !options.serverName.empty() ? options.serverName
+             : fromEnvironment           ? std::string(env)
+                                         : std::string("default");
+    if (server.size() > kMaxJackServerName) {
+        error = std::string("the JACK server name") +
+                (fromEnvironment ? " in $JACK_DEFAULT_SERVER" : "") + " is " +
+                std::to_string(server.size()) + " characters long; JACK takes at most " +
+                std::to_string(kMaxJackServerName);
+        return false;
+    }
+    // jackd 1.9's library says 65 with the final zero, its server takes 63 characters (its own
+    // JACK_CLIENT_NAME_SIZE of 64 with the zero): the smaller of the two holds.
+    const auto maxClient = static_cast<std::size_t>(
+        std::max(std::min(jack_client_name_size(), kJackClientNameSize) - 1, 1));
+    if (options.clientName.empty()) {
+        error = "the JACK client name is empty";
+        return false;
+    }
+    if (options.clientName.size() > maxClient) {
+        error = "the JACK client name is " + std::to_string(options.clientName.size()) +
+                " characters long; JACK takes at most " + std::to_string(maxClient);
+        return false;
+    }
+    return true;
+}
+
 std::unique_ptr<JackSession> JackSession::open(const JackOptions& options, std::string& error) {
     jack_set_error_function(quiet);
     jack_set_info_function(quiet);
+    // libjack copies the names into buffers of fixed size without looking: they are checked here.
+    std::string server;
+    if (!checkJackNames(options, server, error)) {
+        return nullptr;
+    }
     std::unique_ptr<JackSession> session(new JackSession);
     jack_status_t status{};
-    int openOptions = JackNoStartServer;
-    if (!options.serverName.empty()) {
-        openOptions |= JackServerName;
-    }
-    session->client_ =
-        options.serverName.empty()
-            ? jack_client_open(options.clientName.c_str(), jack_options_t(openOptions), &status)
-            : jack_client_open(options.clientName.c_str(), jack_options_t(openOptions), &status,
-                               options.serverName.c_str());
+    // The server is named always, so that libjack never reads the environment on its own.
+    session->client_ = jack_client_open(options.clientName.c_str(),
+                                        jack_options_t(JackNoStartServer | JackServerName), &status,
+                                        server.c_str());
     if (session->client_ == nullptr) {
-        const char* env = std::getenv("JACK_DEFAULT_SERVER");
-        const std::string server = !options.serverName.empty()        ? options.serverName
-                                   : env != nullptr && env[0] != '\0' ? std::string(env)
-                                                                      : std::string("default");
-        if ((status & JackServerFailed) != 0 || (status & JackServerError) != 0) {
+        const std::string reason = "JACK says: " + jackStatusText(status);
+        if ((status & JackServerFailed) != 0) {
             error = "no JACK server '" + server +
-                    "' is running (start jackd, or use PipeWire's JACK library)";
-        } else if ((status & JackInvalidOption) != 0 || (status & JackNameNotUnique) != 0) {
-            error = "the JACK server '" + server + "' refused the client name '" +
-                    options.clientName + "'";
+                    "' is running (start jackd, or use PipeWire's JACK library); " + reason;
         } else {
-            error = "cannot connect to the JACK server '" + server + "'";
+            error = "cannot connect to the JACK server '" + server + "' as '" + options.clientName +
+                    "'; " + reason;
         }
         return nullptr;
     }
@@ -95,6 +156,7 @@ bool JackSession::start(InstrumentCore& core, const JackOptions& options, std::s
     jack_set_buffer_size_callback(client_, bufferSizeChanged, this);
     jack_set_sample_rate_callback(client_, sampleRateChanged, this);
     jack_on_info_shutdown(client_, shutDown, this);
+    jack_set_latency_callback(client_, latencyAsked, this);
     if (jack_activate(client_) != 0) {
         error = "the JACK server did not start the client";
         return false;
@@ -186,6 +248,7 @@ int JackSession::process(jack_nframes_t frames, void* arg) {
         core.process({}, left + done, right + done, frames - done,
                      std::uint64_t{blockStart} + done);
     }
+    core.finishCycle(left, right, frames);
     return 0;
 }
 
@@ -199,6 +262,31 @@ int JackSession::sampleRateChanged(jack_nframes_t rate, void* arg) {
     static_cast<JackSession*>(arg)->pendingRate_.store(static_cast<float>(rate),
                                                        std::memory_order_relaxed);
     return 0;
+}
+
+void JackSession::latencyAsked(jack_latency_callback_mode_t mode, void* arg) {
+    // The limiter's look-ahead delays what the outputs carry behind what came in on midi_in.
+    auto* self = static_cast<JackSession*>(arg);
+    const jack_nframes_t delay = self->core_ != nullptr ? self->core_->outputDelay() : 0;
+    jack_latency_range_t range{};
+    if (mode == JackCaptureLatency) {
+        jack_port_get_latency_range(self->midiIn_, JackCaptureLatency, &range);
+        range.min += delay;
+        range.max += delay;
+        for (jack_port_t* output : self->outputs_) {
+            jack_port_set_latency_range(output, JackCaptureLatency, &range);
+        }
+        return;
+    }
+    jack_latency_range_t outputs{};
+    for (int i = 0; i < 2; ++i) {
+        jack_port_get_latency_range(self->outputs_[i], JackPlaybackLatency, &range);
+        outputs.min = i == 0 ? range.min : std::min(outputs.min, range.min);
+        outputs.max = i == 0 ? range.max : std::max(outputs.max, range.max);
+    }
+    outputs.min += delay;
+    outputs.max += delay;
+    jack_port_set_latency_range(self->midiIn_, JackPlaybackLatency, &outputs);
 }
 
 void JackSession::shutDown(jack_status_t code, const char* reason, void* arg) {

@@ -22,10 +22,16 @@ struct JackOptions {
     bool connectMidi = false;
 };
 
+// The jack_status_t bits of a failed jack_client_open in words, with the number.
+std::string jackStatusText(unsigned status);
+// Checks the client name and the server name (options.serverName, else $JACK_DEFAULT_SERVER,
+// else "default", put in `server`) against JACK's limits: false with one line in `error`.
+bool checkJackNames(const JackOptions& options, std::string& server, std::string& error);
+
 class JackSession {
   public:
-    // Opens the client without starting a server. Null with one line in `error` when no server
-    // answers or the ports cannot be made.
+    // Opens the client without starting a server. Null with one line in `error` when a name is
+    // too long for JACK, no server answers (with the server's reason) or the ports cannot be made.
     static std::unique_ptr<JackSession> open(const JackOptions& options, std::string& error);
     ~JackSession();
 
@@ -50,6 +56,7 @@ class JackSession {
     static int bufferSizeChanged(jack_nframes_t frames, void* arg);
     static int sampleRateChanged(jack_nframes_t rate, void* arg);
     static void shutDown(jack_status_t code, const char* reason, void* arg);
+    static void latencyAsked(jack_latency_callback_mode_t mode, void* arg);
 
     jack_client_t* client_ = nullptr;
     jack_port_t* midiIn_ = nullptr;

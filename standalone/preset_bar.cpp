@@ -3,12 +3,17 @@
 
 #include "standalone/preset_bar.h"
 
+#include <cstdio>
+
 #include "platform/gui/font.h"
 
 namespace orvanta {
 namespace {
 
 constexpr int kButtonWidth = 110;
+constexpr int kLimiterWidth = 100;
+constexpr CColor kDimColor{110, 110, 110, 255};
+constexpr CColor kActingColor{255, 80, 40, 255};
 
 // A text that steps the factory sounds when clicked.
 class StepButton : public CTextLabel {
@@ -50,12 +55,17 @@ bool PresetBar::open(void* parentWindow, int width, std::function<void(int)> ste
     frame->setBackgroundColor(kBlackCColor);
     auto* previous = new StepButton(CRect(0, 0, kButtonWidth, kHeight), "< previous", -1, step);
     auto* next = new StepButton(CRect(width - kButtonWidth, 0, width, kHeight), "next >", 1, step);
-    name_ = new CTextLabel(CRect(kButtonWidth, 0, width - kButtonWidth, kHeight));
+    const int limiterLeft = width - kButtonWidth - kLimiterWidth;
+    name_ = new CTextLabel(CRect(kButtonWidth + kLimiterWidth, 0, limiterLeft, kHeight));
+    limiter_ = new CTextLabel(CRect(limiterLeft, 0, width - kButtonWidth, kHeight), "limiter");
     style(previous, kCenterText, kYellowCColor);
     style(next, kCenterText, kYellowCColor);
     style(name_, kCenterText, kWhiteCColor);
+    style(limiter_, kCenterText, kDimColor);
+    limiterColor_ = kDimColor;
     frame->addView(previous);
     frame->addView(name_);
+    frame->addView(limiter_);
     frame->addView(next);
     frame_ = frame;
     return true;
@@ -67,6 +77,7 @@ void PresetBar::close() {
         frame_->forget();
         frame_ = nullptr;
         name_ = nullptr;
+        limiter_ = nullptr;
     }
 }
 
@@ -80,6 +91,29 @@ void PresetBar::showName(const std::string& name) {
     if (name_ != nullptr) {
         name_->setText(name.c_str());
         name_->setDirty();
+    }
+}
+
+}  // namespace orvanta
+
+namespace orvanta {
+
+void PresetBar::showLimiter(Limiter state, float reductionDb) {
+    if (limiter_ == nullptr) {
+        return;
+    }
+    char text[32] = "limiter";
+    if (state == Limiter::Off) {
+        std::snprintf(text, sizeof text, "no limiter");
+    } else if (state == Limiter::Acting) {
+        std::snprintf(text, sizeof text, "limiting %.1f dB", static_cast<double>(reductionDb));
+    }
+    const CColor color = state == Limiter::Acting ? kActingColor : kDimColor;
+    if (std::string(limiter_->getText()) != text || !(limiterColor_ == color)) {
+        limiterColor_ = color;
+        limiter_->setText(text);
+        limiter_->setFontColor(color);
+        limiter_->setDirty();
     }
 }
 

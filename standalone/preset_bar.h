@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The strip under the editor in the program's window: the current factory sound's name between
-// a "previous" and a "next" button.
+// a "previous" and a "next" button, and beside the name whether the output limiter acts.
 #pragma once
 
 #include <functional>
@@ -30,6 +30,11 @@ class PresetBar final : private gui::FrameEditor {
     void showName(const std::string& name);
     std::string shownName() const { return name_ != nullptr ? name_->getText() : ""; }
 
+    enum class Limiter { Off, Waiting, Acting };
+    // reductionDb: how far the limiter took the level down (for Acting).
+    void showLimiter(Limiter state, float reductionDb);
+    std::string shownLimiter() const { return limiter_ != nullptr ? limiter_->getText() : ""; }
+
   private:
     void beginEdit(long index) override { (void)index; }
     void endEdit(long index) override { (void)index; }
@@ -37,6 +42,8 @@ class PresetBar final : private gui::FrameEditor {
 
     CFrame* frame_ = nullptr;
     CTextLabel* name_ = nullptr;
+    CTextLabel* limiter_ = nullptr;
+    CColor limiterColor_{};
 };
 
 }  // namespace orvanta

@@ -7,6 +7,8 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -198,9 +200,31 @@ bool StandaloneWindow::idle() {
         const int index = __builtin_ctz(changed);
         editor_->setParameter(index, core_->lastValue(index));
     }
+    showLimiter();
     editor_->idle();
     bar_.idle();
     return true;
+}
+
+void StandaloneWindow::showLimiter() {
+    if (!core_->limiterOn()) {
+        bar_.showLimiter(PresetBar::Limiter::Off, 0.0f);
+        return;
+    }
+    // Lit for a while after it acted, so that a short peak is seen too.
+    constexpr auto kHold = std::chrono::milliseconds(600);
+    const auto now = std::chrono::steady_clock::now();
+    const float gain = core_->takeSmallestLimiterGain();
+    if (gain < 1.0f) {
+        limiterGain_ = now - limiterActed_ > kHold ? gain : std::min(limiterGain_, gain);
+        limiterActed_ = now;
+    }
+    if (now - limiterActed_ <= kHold && limiterGain_ < 1.0f) {
+        bar_.showLimiter(PresetBar::Limiter::Acting, 20.0f * std::log10(limiterGain_));
+    } else {
+        limiterGain_ = 1.0f;
+        bar_.showLimiter(PresetBar::Limiter::Waiting, 0.0f);
+    }
 }
 
 void StandaloneWindow::handleEvent(const XEvent& event) {

@@ -3,7 +3,8 @@
 
 // The editor in a top-level window of its own, as a plug-in host would hold it: the title names
 // the instrument and the current factory sound, the close button ends the program, and the strip
-// under the editor (or Page Up / Page Down, '-' / '+') steps through the factory sounds. Every
+// under the editor (or Page Up / Page Down, '-' / '+') steps through the factory sounds and shows
+// when the output limiter acts (the state crosses from the audio thread in an atomic). Every
 // other key reaches the editor as a host forwards it. Runs on the main thread; reaches the core
 // only through the parameter table's lock-free calls.
 #pragma once
@@ -11,6 +12,7 @@
 #include <X11/Xlib.h>
 
 #include <array>
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -54,6 +56,7 @@ class StandaloneWindow final : private EditedParameters {
     void handleKey(XKeyEvent key, bool down);
     void stepPreset(int step);
     void showTitle();
+    void showLimiter();
     void close();
 
     Display* display_ = nullptr;
@@ -66,6 +69,9 @@ class StandaloneWindow final : private EditedParameters {
     Window barWindow_ = 0;
     PresetBar bar_;
     bool closed_ = false;
+    // The deepest gain of the limiter while it acted lately, and when it last acted.
+    float limiterGain_ = 1.0f;
+    std::chrono::steady_clock::time_point limiterActed_{};
 };
 
 }  // namespace orvanta

@@ -2,15 +2,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // korvel and lunder as JACK programs on a private dummy server: what they play matches the
-// renderer sample for sample, and they stop cleanly when the server changes or goes.
+// renderer sample for sample (with the limiter off), they stop cleanly when the server changes
+// or goes, the sustain pedal holds notes, the limiter keeps the output at -0.3 dBFS, --channel
+// picks one channel, the sound comes back in the next run, and names too long for JACK are
+// refused before libjack sees them.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+
+#include <cmath>
 #include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "presets/fxp_file.h"
 #include "tests/standalone/child_process.h"
 #include "tests/standalone/jack_test_rig.h"
 #include "tests/tools/render/render_test_support.h"
@@ -87,6 +95,8 @@ class StandaloneOnJack : public ::testing::TestWithParam<Instrument> {
   protected:
     void SetUp() override {
         ASSERT_TRUE(server.running()) << "jackd did not start: " << server.process().err();
+        // The programs keep their sound here, not in the home folder, and start afresh.
+        setenv("XDG_STATE_HOME", folder.path().c_str(), 1);
     }
 
     DummyJackServer server{kRate, kPeriod};
@@ -113,8 +123,9 @@ void recordAndCompare(const Instrument& instrument, const DummyJackServer& serve
     MidiPlayer player(server.name(), sequence, kRate);
     ASSERT_TRUE(recorder.activate());
     ASSERT_TRUE(player.activate());
-    Started program = startProgram(instrument, server, recorder,
-                                   {"--preset", instrument.preset, "--report-first-event"});
+    Started program =
+        startProgram(instrument, server, recorder,
+                     {"--preset", instrument.preset, "--report-first-event", "--no-limiter"});
     ASSERT_TRUE(recorder.connect(program.client + ":out_1", recorder.inputPort(0)));
     ASSERT_TRUE(recorder.connect(program.client + ":out_2", recorder.inputPort(1)));
     ASSERT_TRUE(player.connect(player.outputPort(), program.client + ":midi_in"));
@@ -267,6 +278,224 @@ TEST_P(StandaloneOnJack, StopsWithOneMessageWhenTheServerIsKilled) {
     expectCleanStopWhenTheServerGets(SIGKILL, GetParam(), server);
 }
 
+// A plain sound whatever the factory sounds are: no attack or decay, full sustain, the shortest
+// release, no filter; Korvel a sine, Lunder all four harmonics.
+void addPlainSound(const Instrument& instrument, MidiSequence& sequence, std::uint8_t volume,
+                   std::uint8_t channel = 0) {
+    const auto cc = [&](std::uint8_t controller, std::uint8_t value) {
+        sequence.events.push_back(
+            {0, 0.0, static_cast<std::uint8_t>(0xB0 | channel), controller, value, 3, 0});
+    };
+    const bool korvel = std::string(instrument.name) == "Korvel";
+    for (std::uint8_t controller = 70; controller <= 73; ++controller) {
+        cc(controller, korvel ? 0 : 127);
+    }
+    cc(74, 0);
+    cc(75, 0);
+    cc(76, 127);
+    cc(77, 0);
+    cc(78, 127);
+    cc(84, volume);
+}
+
+void addNote(MidiSequence& sequence, double on, double off, std::uint8_t note,
+             std::uint8_t velocity = 100, std::uint8_t channel = 0) {
+    sequence.events.push_back(
+        {0, on, static_cast<std::uint8_t>(0x90 | channel), note, velocity, 3, 0});
+    sequence.events.push_back({0, off, static_cast<std::uint8_t>(0x80 | channel), note, 0, 3, 0});
+}
+
+void addController(MidiSequence& sequence, double at, std::uint8_t controller, std::uint8_t value,
+                   std::uint8_t channel = 0) {
+    sequence.events.push_back(
+        {0, at, static_cast<std::uint8_t>(0xB0 | channel), controller, value, 3, 0});
+}
+
+// Plays `sequence` (sorted here) to the program started with `extra` and records `seconds` of
+// its first output from about the sequence's start.
+std::vector<float> playAndRecord(const Instrument& instrument, const DummyJackServer& server,
+                                 MidiSequence sequence, double seconds,
+                                 const std::vector<std::string>& extra) {
+    std::stable_sort(sequence.events.begin(), sequence.events.end(),
+                     [](const MidiEvent& a, const MidiEvent& b) { return a.seconds < b.seconds; });
+    Recorder recorder(server.name(), static_cast<std::size_t>(seconds * kRate));
+    MidiPlayer player(server.name(), sequence, kRate);
+    EXPECT_TRUE(recorder.activate());
+    EXPECT_TRUE(player.activate());
+    Started program = startProgram(instrument, server, recorder, extra);
+    EXPECT_TRUE(recorder.connect(program.client + ":out_1", recorder.inputPort(0)));
+    EXPECT_TRUE(player.connect(player.outputPort(), program.client + ":midi_in"));
+    std::this_thread::sleep_for(50ms);
+    recorder.start();
+    player.start();
+    EXPECT_TRUE(eventually([&] { return recorder.full(); }, std::chrono::seconds(10)));
+    program.process->signal(SIGTERM);
+    EXPECT_EQ(program.process->waitFor(3s), 0) << program.process->err();
+    return recorder.channel(0);
+}
+
+double rmsBetween(const std::vector<float>& x, double from, double to) {
+    return rms(x, static_cast<std::size_t>(from * kRate), static_cast<std::size_t>(to * kRate));
+}
+
+TEST_P(StandaloneOnJack, TheSustainPedalHoldsAReleasedNoteUntilPedalUp) {
+    MidiSequence sequence;
+    addPlainSound(GetParam(), sequence, 100);
+    addNote(sequence, 0.05, 0.25, 60);  // without the pedal: gone at once
+    addController(sequence, 0.60, 64, 127);
+    addNote(sequence, 0.65, 0.85, 64);
+    addController(sequence, 1.50, 64, 0);
+    const std::vector<float> out =
+        playAndRecord(GetParam(), server, sequence, 2.0, {"--preset", "1"});
+    EXPECT_GT(rmsBetween(out, 0.10, 0.20), 1e-2);
+    EXPECT_LT(rmsBetween(out, 0.40, 0.58), 1e-5);
+    EXPECT_GT(rmsBetween(out, 1.00, 1.45), 1e-2) << "the pedal did not hold the note";
+    EXPECT_LT(rmsBetween(out, 1.65, 1.95), 1e-5) << "pedal-up did not release the note";
+}
+
+TEST_P(StandaloneOnJack, TheLimiterKeepsTenLoudNotesAtTheCeilingAndNoLimiterLetsThemThrough) {
+    MidiSequence sequence;
+    addPlainSound(GetParam(), sequence, 127);
+    for (int i = 0; i < 10; ++i) {
+        addNote(sequence, 0.05, 0.8, static_cast<std::uint8_t>(36 + i * 48 / 9), 127);
+    }
+    const std::vector<float> limited =
+        playAndRecord(GetParam(), server, sequence, 1.2, {"--preset", "1"});
+    const std::vector<float> plain =
+        playAndRecord(GetParam(), server, sequence, 1.2, {"--preset", "1", "--no-limiter"});
+    const float ceiling = std::pow(10.0f, -0.3f / 20.0f);
+    EXPECT_LE(peak(limited), ceiling);
+    EXPECT_GT(peak(limited), 0.9f * ceiling);
+    EXPECT_GT(peak(plain), 1.0f);
+}
+
+// The limiter's look-ahead (1.5 ms) delays the output: the ports say so to JACK.
+TEST_P(StandaloneOnJack, TheLimitersDelayIsTheOutputsLatency) {
+    for (const bool limiter : {true, false}) {
+        SCOPED_TRACE(limiter ? "limiter" : "no limiter");
+        Recorder observer(server.name(), 1);
+        Started program = startProgram(
+            GetParam(), server, observer,
+            limiter ? std::vector<std::string>{} : std::vector<std::string>{"--no-limiter"});
+        jack_port_t* out =
+            jack_port_by_name(observer.client(), (program.client + ":out_1").c_str());
+        ASSERT_NE(out, nullptr);
+        jack_latency_range_t range{};
+        jack_port_get_latency_range(out, JackCaptureLatency, &range);
+        const jack_nframes_t delay =
+            limiter ? static_cast<jack_nframes_t>(0.0015 * kRate + 0.5) : 0;
+        EXPECT_EQ(range.min, delay);
+        EXPECT_EQ(range.max, delay);
+        program.process->signal(SIGTERM);
+        EXPECT_EQ(program.process->waitFor(3s), 0) << program.process->err();
+    }
+}
+
+TEST_P(StandaloneOnJack, ChannelTwoIgnoresChannelOne) {
+    MidiSequence sequence;
+    addPlainSound(GetParam(), sequence, 100, 1);
+    addPlainSound(GetParam(), sequence, 100, 0);
+    addNote(sequence, 0.05, 0.40, 60, 100, 0);
+    addController(sequence, 0.05, 64, 127, 0);  // nor its pedal
+    addNote(sequence, 0.60, 0.90, 60, 100, 1);
+    const std::vector<float> out =
+        playAndRecord(GetParam(), server, sequence, 1.3, {"--preset", "1", "--channel", "2"});
+    EXPECT_LT(rmsBetween(out, 0.0, 0.55), 1e-6) << "a note of channel 1 sounded";
+    EXPECT_GT(rmsBetween(out, 0.65, 0.85), 1e-2);
+    EXPECT_LT(rmsBetween(out, 1.0, 1.3), 1e-5);
+}
+
+TEST_P(StandaloneOnJack, AValueChangedByControllerComesBackAndADamagedFileIsIgnored) {
+    const Instrument& instrument = GetParam();
+    std::string program = instrument.name;
+    program[0] = static_cast<char>(program[0] - 'A' + 'a');
+    const std::string kept = folder.path() + "/orvanta/" + program + ".fxp";
+    const auto keptValues = [&] {
+        FxpProgram fxp;
+        std::string error;
+        EXPECT_TRUE(readFxpFile(kept, fxp, error)) << error;
+        return fxp.values;
+    };
+    // First run: Vol and Release moved through the controller map, then stopped.
+    MidiSequence moves;
+    addController(moves, 0.0, 84, 20);
+    addController(moves, 0.0, 77, 90);
+    playAndRecord(instrument, server, moves, 0.3, {});
+    std::vector<float> values = keptValues();
+    ASSERT_EQ(values.size(), 15u);
+    EXPECT_EQ(values[14], 20.0f / 127.0f);
+    EXPECT_EQ(values[7], 90.0f / 127.0f);
+
+    // Second run, no --preset: the values come back (and are kept again as they are).
+    {
+        Recorder observer(server.name(), 1);
+        Started again = startProgram(instrument, server, observer);
+        EXPECT_NE(again.process->out().find("playing the sound of the last run"), std::string::npos)
+            << again.process->out();
+        again.process->signal(SIGTERM);
+        EXPECT_EQ(again.process->waitFor(3s), 0) << again.process->err();
+        EXPECT_EQ(again.process->err(), "");
+    }
+    EXPECT_EQ(keptValues(), values);
+
+    // A damaged file: one line, the first factory sound, and a good file after the run.
+    std::filesystem::resize_file(kept, std::filesystem::file_size(kept) - 1);
+    Recorder observer(server.name(), 1);
+    Started damaged = startProgram(instrument, server, observer);
+    const std::string err = damaged.process->err();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("ignoring the sound kept from the last run: " + kept), std::string::npos)
+        << err;
+    const std::string out = damaged.process->out();
+    EXPECT_NE(out.find("playing '"), std::string::npos) << out;
+    damaged.process->signal(SIGTERM);
+    EXPECT_EQ(damaged.process->waitFor(3s), 0);
+    EXPECT_NE(keptValues(), values);
+}
+
+TEST_P(StandaloneOnJack, NamesTooLongForJackAreRefusedBeforeLibjackSeesThem) {
+    const Instrument& instrument = GetParam();
+    const std::string tooLong(300, 's');
+    struct Case {
+        std::vector<std::string> args;
+        const char* environment;  // JACK_DEFAULT_SERVER, or null
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"--server", tooLong}, nullptr, "JACK server name is 300 characters long"},
+        {{}, tooLong.c_str(), "server name in $JACK_DEFAULT_SERVER is 300 characters long"},
+        {{"--server", server.name(), "--name", tooLong},
+         nullptr,
+         "client name is 300 characters long; JACK takes at most 63"},
+        {{"--server", server.name(), "--name", std::string(64, 'c')},
+         nullptr,
+         "client name is 64 characters long"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        std::vector<std::string> argv = {instrument.program, "--no-gui"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        if (c.environment != nullptr) {
+            setenv("JACK_DEFAULT_SERVER", c.environment, 1);
+        }
+        ChildProcess program(argv);
+        unsetenv("JACK_DEFAULT_SERVER");
+        ASSERT_EQ(program.waitFor(5s), 1) << program.err();
+        const std::string err = program.err();
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_NE(err.find(c.says), std::string::npos) << err;
+    }
+    // The longest name JACK takes plays.
+    Recorder observer(server.name(), 1);
+    const std::string longest(63, 'c');
+    ChildProcess program({instrument.program, "--no-gui", "--server", server.name(), "--name",
+                          longest, "--no-connect"});
+    EXPECT_TRUE(eventually([&] { return observer.hasPort(longest + ":out_1"); }, 5s))
+        << program.err();
+    program.signal(SIGTERM);
+    EXPECT_EQ(program.waitFor(3s), 0) << program.err();
+}
+
 INSTANTIATE_TEST_SUITE_P(Instruments, StandaloneOnJack, ::testing::ValuesIn(kInstruments),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -280,6 +509,10 @@ TEST(StandaloneWithoutServer, SaysSoInOneLineAndExitsAtOnce) {
         const std::string err = program.err();
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
         EXPECT_NE(err.find("no JACK server"), std::string::npos) << err;
+        // The server's own reason, from the status bits of the refused client.
+        EXPECT_NE(err.find("JACK says: unable to connect to the server (status 0x11)"),
+                  std::string::npos)
+            << err;
         EXPECT_EQ(program.out(), "");
     }
 }

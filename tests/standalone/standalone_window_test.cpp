@@ -222,6 +222,29 @@ TEST_F(StandaloneWindowTest, PageKeysAndProgramChangesStepTheSoundsAndTheTitleFo
     }
 }
 
+// The strip says when the limiter acts, from what the audio thread left in the core, and for a
+// while after, so that a short peak is seen too.
+TEST_F(StandaloneWindowTest, TheStripShowsWhenTheLimiterActs) {
+    EXPECT_EQ(window->presetBar().shownLimiter(), "limiter");
+    std::thread audio([&] {
+        float left[512], right[512];
+        for (int i = 0; i < 512; ++i) {
+            left[i] = right[i] = 2.0f;  // 6 dB over full scale
+        }
+        core.finishCycle(left, right, 512);
+    });
+    audio.join();
+    idle();
+    const std::string shown = window->presetBar().shownLimiter();
+    EXPECT_EQ(shown.rfind("limiting -", 0), 0u) << shown;
+    std::this_thread::sleep_for(700ms);
+    idle();
+    EXPECT_EQ(window->presetBar().shownLimiter(), "limiter");
+    core.setLimiterOn(false);
+    idle();
+    EXPECT_EQ(window->presetBar().shownLimiter(), "no limiter");
+}
+
 TEST_F(StandaloneWindowTest, TheCloseButtonEndsTheWindow) {
     // What a window manager sends when its close button is pressed.
     XEvent event{};
