@@ -164,10 +164,13 @@ TEST(RenderErrorsTest, ValuesOutsideTheNormalizedRangeAreSentWithAWarning) {
     const ToolRun run =
         runTool({kKorvel, "--quiet", "--out", "out.wav", "--param", "Vol=1.5"}, folder.path());
     EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"out.wav"});
+    WavData wav;
+    ASSERT_TRUE(readWav(folder.file("out.wav"), wav));
     EXPECT_EQ(run.err,
               "orvanta-render: warning: --param 'Vol=1.5': value outside the normalized range 0 "
-              "to 1\n");
-    EXPECT_EQ(folder.entries(), std::vector<std::string>{"out.wav"});
+              "to 1\n" +
+                  fullScaleWarning(wav));
 }
 
 }  // namespace

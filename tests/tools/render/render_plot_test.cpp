@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/render/pending_file.h"
+#include "tools/render/output_file.h"
 #include "tools/render/render_plot.h"
 
 namespace orvanta {
@@ -69,7 +69,7 @@ TEST(RenderPlotTest, ToneShowsOnItsFrequencyRowAndWaveformAtItsAmplitude) {
         RenderPlot plot(static_cast<std::int64_t>(signal.size()), c.rate);
         feed(plot, signal, 512);
         const std::string path = ::testing::TempDir() + "/render_plot_test.png";
-        PendingFile file;
+        OutputFile file;
         std::string error;
         ASSERT_TRUE(file.create(path, error)) << error;
         ASSERT_TRUE(plot.write(file, "test tone", error)) << error;
@@ -116,7 +116,7 @@ TEST(RenderPlotTest, ToneShowsOnItsFrequencyRowAndWaveformAtItsAmplitude) {
                 }
             }
         }
-        EXPECT_NEAR(top, RenderPlot::amplitudeY(c.amplitude), 1.5);
+        EXPECT_NEAR(top, plot.amplitudeY(c.amplitude), 1.5);
         std::remove(path.c_str());
     }
 }
