@@ -143,18 +143,23 @@ bool OutputFile::create(const std::string& path, std::string& error) {
         standardOutput_ = true;
         return true;
     }
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        error = path + ": is a folder";
+        return false;
+    }
+    // Opened through its links, which may be of /proc's kind that name no path (/dev/stdout).
+    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        return openDirect(path, error);
+    }
     std::string target;
     if (!followLinks(path, target, error)) {
         return false;
     }
-    struct stat info {};
     const bool exists = ::stat(target.c_str(), &info) == 0;
-    if (exists && S_ISDIR(info.st_mode)) {
-        error = path + ": is a folder";
-        return false;
-    }
     if (exists && !S_ISREG(info.st_mode)) {
-        return openDirect(target, error);
+        error = target + ": not a regular file";
+        return false;
     }
     const std::string base = baseNameOf(target);
     if (base.empty() || base == "." || base == "..") {
@@ -192,6 +197,13 @@ bool OutputFile::openDirect(const std::string& target, std::string& error) {
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         error = "cannot write " + target + ": " + std::strerror(errno);
+        return false;
+    }
+    struct stat opened {};
+    if (::fstat(fd, &opened) == 0 && (S_ISREG(opened.st_mode) || S_ISDIR(opened.st_mode))) {
+        // Replaced by a file between the look and the opening: never write into it unasked.
+        ::close(fd);
+        error = "cannot write " + target + ": it changed while it was opened";
         return false;
     }
     struct stat mine {}, standard {};
