@@ -24,8 +24,8 @@
 #include "tools/render/factory_preset_option.h"
 #include "tools/render/lv2_info.h"
 #include "tools/render/midi_file.h"
-#include "tools/render/param_assignment.h"
 #include "tools/render/output_file.h"
+#include "tools/render/param_assignment.h"
 #include "tools/render/plugin_info.h"
 #include "tools/render/progress_bar.h"
 #include "tools/render/render_plot.h"
@@ -301,9 +301,8 @@ void printWarnings(const Options& options, SampleFormat format, const RenderOutc
     if (written.peak() > 1.0f) {
         printWarning("the peak is " + signedDbfsText(written.peak()) + " at " +
                      timeText(written.peakFrame(), options.rate) + ", above full scale; " +
-                     (format == SampleFormat::Float32
-                          ? "players will clip it"
-                          : options.format + " samples were clipped") +
+                     (format == SampleFormat::Float32 ? "players will clip it"
+                                                      : options.format + " samples were clipped") +
                      " (--normalize -1 scales it down)");
     }
 }
@@ -340,9 +339,9 @@ bool renderInto(host::Instrument& plugin, const Options& options, const MidiSequ
     }
     FrameSink& first = options.normalizeDbfs ? static_cast<FrameSink&>(spool) : writer;
     plugin.start();
-    const bool rendered = renderSequence(plugin, sequence, totalFrames,
-                                         {first, progress, stopRequested, options.leadIn},
-                                         outcome, error);
+    const bool rendered =
+        renderSequence(plugin, sequence, totalFrames,
+                       {first, progress, stopRequested, options.leadIn}, outcome, error);
     progress.finish();
     plugin.stop();
     if (!rendered) {

@@ -444,8 +444,8 @@ bool readMidiFile(const std::string& path, MidiSequence& sequence, std::string& 
     std::vector<std::uint8_t> bytes;
     bool readOk = readUpTo(fd, bytes, kHeaderBytes);
     bool tooLarge = false;
-    const bool header = readOk && bytes.size() == kHeaderBytes &&
-                        std::memcmp(bytes.data(), "MThd", 4) == 0;
+    const bool header =
+        readOk && bytes.size() == kHeaderBytes && std::memcmp(bytes.data(), "MThd", 4) == 0;
     if (header) {
         struct stat info {};
         if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&

@@ -112,7 +112,8 @@ bool followLinks(const std::string& path, std::string& target, std::string& erro
             error = path + ": " + std::strerror(ELOOP);
             return false;
         }
-        std::vector<char> contents(static_cast<std::size_t>(std::max<off_t>(info.st_size, 255)) + 2);
+        std::vector<char> contents(static_cast<std::size_t>(std::max<off_t>(info.st_size, 255)) +
+                                   2);
         const ssize_t length = ::readlink(target.c_str(), contents.data(), contents.size() - 1);
         if (length <= 0) {
             error = target + ": " + std::strerror(length < 0 ? errno : ENOENT);
@@ -176,9 +177,9 @@ bool OutputFile::create(const std::string& path, std::string& error) {
     name.push_back('\0');
     const int fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0) {
-        error = errno == ENAMETOOLONG ? path + ": " + std::strerror(errno)
-                                      : "cannot write to folder " + folder + ": " +
-                                            std::strerror(errno);
+        error = errno == ENAMETOOLONG
+                    ? path + ": " + std::strerror(errno)
+                    : "cannot write to folder " + folder + ": " + std::strerror(errno);
         return false;
     }
     // A file that is replaced keeps its permissions.
@@ -206,7 +207,8 @@ bool OutputFile::openDirect(const std::string& target, std::string& error) {
         error = "cannot write " + target + ": it changed while it was opened";
         return false;
     }
-    struct stat mine {}, standard {};
+    struct stat mine {
+    }, standard{};
     standardOutput_ = ::fstat(fd, &mine) == 0 && ::fstat(STDOUT_FILENO, &standard) == 0 &&
                       mine.st_dev == standard.st_dev && mine.st_ino == standard.st_ino;
     finalPath_ = target;

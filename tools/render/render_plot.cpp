@@ -124,9 +124,8 @@ void drawWaveLegend(cairo_t* cr) {
         const char* label;
         bool line;
     };
-    const Entry entries[] = {{kPeakShade, "peak", false},
-                             {kRmsShade, "RMS", false},
-                             {kFullScale, "full scale", true}};
+    const Entry entries[] = {
+        {kPeakShade, "peak", false}, {kRmsShade, "RMS", false}, {kFullScale, "full scale", true}};
     double y = kWaveTop + 12;
     for (const Entry& e : entries) {
         setColour(cr, e.colour);

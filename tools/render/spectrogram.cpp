@@ -144,8 +144,8 @@ void Spectrogram::analyseColumn(int column) {
         const double d = position - k;
         const double a = binDb_[k - 1], b = binDb_[k], c = binDb_[k + 1];
         const double value = b + 0.5 * d * (c - a) + 0.5 * d * d * (a - 2 * b + c);
-        out[row] = std::isfinite(value) ? static_cast<float>(std::max(value, double(kFloorDb)))
-                                        : kFloorDb;
+        out[row] =
+            std::isfinite(value) ? static_cast<float>(std::max(value, double(kFloorDb))) : kFloorDb;
     }
 }
 

@@ -336,9 +336,10 @@ TEST(MidiFileTest, ReadFileRefusesWhatIsNotAMidiFileOrTooLargeBeforeReadingIt) {
     }
     endless.join();
     // At the limit, a file is read.
-    writeSparse(large, cat({header(0, 1, 96), {'M', 'T', 'r', 'k'},
-                            be32(std::uint32_t(kMaxMidiFileBytes - 22))}),
-                off_t(kMaxMidiFileBytes));
+    writeSparse(
+        large,
+        cat({header(0, 1, 96), {'M', 'T', 'r', 'k'}, be32(std::uint32_t(kMaxMidiFileBytes - 22))}),
+        off_t(kMaxMidiFileBytes));
     MidiSequence sequence;
     std::string error;
     EXPECT_FALSE(readMidiFile(large, sequence, error));

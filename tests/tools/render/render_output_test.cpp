@@ -171,8 +171,8 @@ PipedRun runIntoPipe(const std::vector<std::string>& args, const std::string& wo
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
     pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, pointers.data(),
-                                    environ);
+    const int spawned =
+        posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, pointers.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(ends[1]);
     if (spawned != 0) {
@@ -214,8 +214,8 @@ TEST(RenderOutputTest, StandardOutputIsAWavStreamThatAReaderTakesAsItComes) {
             SCOPED_TRACE(format);
             TempFolder folder;
             // Not quiet: the summary must keep off the stream.
-            std::vector<std::string> args = {kKorvel, "--tail", "0.5", "--param", "Vol=0.25",
-                                             "--format", format, "--out", out};
+            std::vector<std::string> args = {kKorvel,    "--tail", "0.5",   "--param", "Vol=0.25",
+                                             "--format", format,   "--out", out};
             const PipedRun run = runIntoPipe(args, folder.path());
             ASSERT_EQ(run.status, 0) << run.err;
             EXPECT_TRUE(folder.entries().empty());
@@ -228,10 +228,10 @@ TEST(RenderOutputTest, StandardOutputIsAWavStreamThatAReaderTakesAsItComes) {
                 EXPECT_EQ(run.wav.subtype, SF_FORMAT_PCM_16);
                 EXPECT_NEAR(peak(run.wav.samples), peak(reference().samples), 1e-4);
             }
-            EXPECT_NE(run.err.find("Wrote " + std::string(out == std::string("-")
-                                                              ? "standard output"
-                                                              : "/dev/stdout") +
-                                   ": 8.500 s"),
+            EXPECT_NE(run.err.find(
+                          "Wrote " +
+                          std::string(out == std::string("-") ? "standard output" : "/dev/stdout") +
+                          ": 8.500 s"),
                       std::string::npos)
                 << run.err;
         }
@@ -290,7 +290,8 @@ std::string shell(const std::string& command, int& status) {
 }
 
 std::string renderCommand(const std::string& out) {
-    return std::string(ORVANTA_RENDER_TOOL) + " " + kKorvel + " -q --tail 0 --param Vol=0.25 --out " + out;
+    return std::string(ORVANTA_RENDER_TOOL) + " " + kKorvel +
+           " -q --tail 0 --param Vol=0.25 --out " + out;
 }
 
 TEST(RenderOutputTest, DevNullDiscardsTheRenderForAnOrdinaryUser) {
@@ -315,11 +316,11 @@ TEST(RenderOutputTest, DevNullStaysADeviceForRoot) {
     if (status != 0) {
         GTEST_SKIP() << "no private mount namespace with a /dev of its own here: " << probe;
     }
-    const std::string out = shell("unshare -m sh -c 'mount -t tmpfs none /dev && "
-                                  "mknod -m 666 /dev/null c 1 3 && " +
-                                      renderCommand("/dev/null") +
-                                      " && stat -c %F /dev/null && ls -A /dev'",
-                                  status);
+    const std::string out = shell(
+        "unshare -m sh -c 'mount -t tmpfs none /dev && "
+        "mknod -m 666 /dev/null c 1 3 && " +
+            renderCommand("/dev/null") + " && stat -c %F /dev/null && ls -A /dev'",
+        status);
     EXPECT_EQ(status, 0) << out;
     EXPECT_EQ(out, "character special file\nnull\n");
 }
