@@ -48,7 +48,8 @@ bool applyFactoryPreset(host::Instrument& plugin, const std::string& name, std::
     const FactoryPreset* preset = findPreset(bank, name);
     if (preset == nullptr) {
         error = "--preset: " + bank.instrument + " has no factory sound called '" + name +
-                "' (--list-presets shows them)";
+                "' and none of that number (1 to " + std::to_string(bank.presets.size()) +
+                "; --list-presets shows them)";
         return false;
     }
     for (int i = 0; i < kNumParams; ++i) {

@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 Orvanta
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// "--preset NAME" and "--list-presets": the factory sounds of our own instruments, found by the
-// plug-in's vendor and effect name (VST) or its URI (LV2).
+// "--preset NAME|NUMBER" and "--list-presets": the factory sounds of our own instruments, found
+// by the plug-in's vendor and effect name (VST) or its URI (LV2).
 #pragma once
 
 #include <string>
@@ -16,8 +16,9 @@ namespace orvanta {
 // one of ours.
 bool factoryBankOf(host::Instrument& plugin, PresetBank& bank, std::string& error);
 
-// Sets every parameter of the plug-in to the patch's value (LV2: the same position in the port's
-// range, which is the same real value).
+// Sets every parameter of the plug-in to the value of the patch of that name, or else of that
+// program number as presetListText() shows it (LV2: the same position in the port's range,
+// which is the same real value).
 bool applyFactoryPreset(host::Instrument& plugin, const std::string& name, std::string& error);
 
 // One line per patch: its program number from 1 and its name.

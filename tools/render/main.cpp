@@ -7,6 +7,7 @@
 
 #include <CLI/CLI.hpp>
 #include <atomic>
+#include <cctype>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -23,12 +24,14 @@
 #include "tools/render/factory_preset_option.h"
 #include "tools/render/lv2_info.h"
 #include "tools/render/midi_file.h"
+#include "tools/render/output_file.h"
 #include "tools/render/param_assignment.h"
-#include "tools/render/pending_file.h"
 #include "tools/render/plugin_info.h"
 #include "tools/render/progress_bar.h"
 #include "tools/render/render_plot.h"
 #include "tools/render/render_session.h"
+#include "tools/render/render_writer.h"
+#include "tools/render/sample_spool.h"
 #include "tools/render/wav_writer.h"
 
 namespace orvanta {
@@ -66,6 +69,8 @@ void installSignalHandlers() {
     for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
         sigaction(s, &fatal, nullptr);
     }
+    // A reader that goes away is a write error of one line, not a silent death.
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 void printError(const std::string& message) {
@@ -82,6 +87,7 @@ struct Options {
     std::string outPath;
     std::string plotPath;
     std::string format = "float32";
+    std::optional<double> normalizeDbfs;
     int rate = 44100;
     int block = 512;
     double tail = 2.0;
@@ -116,6 +122,19 @@ std::string defaultOutputName(const std::string& effectName, const std::string& 
         }
     }
     return (name.empty() ? "render" : name) + ".wav";
+}
+
+// Whether a file name ends in .png, in any letter case.
+bool namesPng(const std::string& path) {
+    const std::string base = path.substr(path.find_last_of('/') + 1);
+    if (base.size() <= 4) {
+        return false;
+    }
+    std::string extension = base.substr(base.size() - 4);
+    for (char& c : extension) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return extension == ".png";
 }
 
 std::string secondsText(double seconds) {
@@ -203,12 +222,16 @@ bool applyParameters(host::Instrument& plugin, const std::vector<ParamAssignment
     return true;
 }
 
-// The WAV file and the optional picture, each written under a temporary name until committed.
+// The WAV file and the optional picture.
 struct RenderFiles {
     WavWriter wav;
     std::unique_ptr<RenderPlot> plot;
-    PendingFile plotFile;
-    std::string outPath;
+    OutputFile plotFile;
+
+    // Whether the summary must keep off standard output, as a file is written there.
+    bool onStandardOutput() const {
+        return wav.file().isStandardOutput() || plotFile.isStandardOutput();
+    }
 };
 
 bool openFiles(const Options& options, const std::string& effectName, int channels,
@@ -219,9 +242,10 @@ bool openFiles(const Options& options, const std::string& effectName, int channe
                    " does not fit in a WAV file (4 GiB)");
         return false;
     }
-    files.outPath = options.outPath.empty() ? defaultOutputName(effectName, options.pluginPath)
-                                            : options.outPath;
-    if (!files.wav.open(files.outPath, channels, options.rate, format, error)) {
+    const std::string outPath = options.outPath.empty()
+                                    ? defaultOutputName(effectName, options.pluginPath)
+                                    : options.outPath;
+    if (!files.wav.open(outPath, channels, options.rate, format, totalFrames, error)) {
         printError(error);
         return false;
     }
@@ -259,28 +283,78 @@ bool finishFiles(const std::string& title, RenderFiles& files) {
     return true;
 }
 
-void printSummary(const Options& options, const RenderFiles& files, int channels,
-                  SampleFormat format, const RenderOutcome& outcome) {
+std::string timeText(std::int64_t frame, int rate) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f s", double(frame) / rate);
+    return text;
+}
+
+void printWarnings(const Options& options, SampleFormat format, const RenderOutcome& outcome,
+                   const SignalStats& written) {
     if (outcome.stats.nonFinite() > 0) {
         printWarning(std::to_string(outcome.stats.nonFinite()) +
                      " samples were not finite numbers and were written as 0");
     }
-    if (format != SampleFormat::Float32 && outcome.stats.peak() > 1.0f) {
-        printWarning("the peak is above full scale; " + options.format + " samples were clipped");
+    if (options.normalizeDbfs && !(outcome.stats.peak() > 0.0f)) {
+        printWarning("the render is silent; --normalize left it as it is");
     }
+    if (written.peak() > 1.0f) {
+        printWarning("the peak is " + signedDbfsText(written.peak()) + " at " +
+                     timeText(written.peakFrame(), options.rate) + ", above full scale; " +
+                     (format == SampleFormat::Float32 ? "players will clip it"
+                                                      : options.format + " samples were clipped") +
+                     " (--normalize -1 scales it down)");
+    }
+}
+
+void printSummary(const Options& options, const RenderFiles& files, int channels,
+                  const RenderOutcome& outcome, const SignalStats& written) {
     if (options.quiet) {
         return;
     }
+    // When the WAV file or the picture goes to standard output, the summary goes with the
+    // warnings.
+    std::FILE* out = files.onStandardOutput() ? stderr : stdout;
     const double seconds = double(outcome.frames) / options.rate;
-    std::printf("Wrote %s: %s (%lld frames, %d channel%s, %d Hz, %s)\n", files.outPath.c_str(),
-                secondsText(seconds).c_str(), static_cast<long long>(outcome.frames), channels,
-                channels == 1 ? "" : "s", options.rate, options.format.c_str());
-    std::printf("Peak %s, RMS %s, rendered at %.1fx real time\n",
-                dbfsText(outcome.stats.peak()).c_str(), dbfsText(outcome.stats.rms()).c_str(),
-                outcome.wallSeconds > 0 ? seconds / outcome.wallSeconds : 0.0);
+    std::fprintf(out, "Wrote %s: %s (%lld frames, %d channel%s, %d Hz, %s)\n",
+                 files.wav.file().shownName().c_str(), secondsText(seconds).c_str(),
+                 static_cast<long long>(outcome.frames), channels, channels == 1 ? "" : "s",
+                 options.rate, options.format.c_str());
+    std::fprintf(out, "Peak %s, RMS %s, rendered at %.1fx real time\n",
+                 dbfsText(written.peak()).c_str(), dbfsText(written.rms()).c_str(),
+                 outcome.wallSeconds > 0 ? seconds / outcome.wallSeconds : 0.0);
     if (!options.plotPath.empty()) {
-        std::printf("Wrote %s\n", options.plotPath.c_str());
+        std::fprintf(out, "Wrote %s\n", options.plotPath.c_str());
     }
+}
+
+// Renders into the files; with --normalize, first into a spool, then scaled into the files.
+bool renderInto(host::Instrument& plugin, const Options& options, const MidiSequence& sequence,
+                std::int64_t totalFrames, RenderWriter& writer, RenderOutcome& outcome,
+                std::string& error) {
+    ProgressBar progress(!options.quiet && isatty(STDERR_FILENO) == 1, totalFrames, options.rate);
+    SampleSpool spool(plugin.numOutputs());
+    if (options.normalizeDbfs && !spool.open(error)) {
+        return false;
+    }
+    FrameSink& first = options.normalizeDbfs ? static_cast<FrameSink&>(spool) : writer;
+    plugin.start();
+    const bool rendered =
+        renderSequence(plugin, sequence, totalFrames,
+                       {first, progress, stopRequested, options.leadIn}, outcome, error);
+    progress.finish();
+    plugin.stop();
+    if (!rendered) {
+        return false;
+    }
+    if (options.normalizeDbfs) {
+        const float gain = normalizingGain(outcome.stats.peak(), *options.normalizeDbfs);
+        writer.setGain(gain > 0.0f ? gain : 1.0f);
+        if (!spool.replay(writer, error)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 int render(const Options& options) {
@@ -338,16 +412,10 @@ int render(const Options& options) {
         return 1;
     }
 
-    ProgressBar progress(!options.quiet && isatty(STDERR_FILENO) == 1, totalFrames, options.rate);
+    RenderWriter writer(files.wav, files.plot.get(), channels);
     RenderOutcome outcome;
     std::string error;
-    plugin->start();
-    const bool rendered = renderSequence(
-        *plugin, sequence, totalFrames,
-        {files.wav, files.plot.get(), progress, stopRequested, options.leadIn}, outcome, error);
-    progress.finish();
-    plugin->stop();
-    if (!rendered) {
+    if (!renderInto(*plugin, options, sequence, totalFrames, writer, outcome, error)) {
         printError(error);
         return stopRequested ? 130 : 1;
     }
@@ -358,7 +426,8 @@ int render(const Options& options) {
     if (!finishFiles(title, files)) {
         return 1;
     }
-    printSummary(options, files, channels, format, outcome);
+    printWarnings(options, format, outcome, writer.stats());
+    printSummary(options, files, channels, outcome, writer.stats());
     return 0;
 }
 
@@ -374,7 +443,8 @@ int run(int argc, char** argv) {
     app.add_option("--midi", options.midiPath,
                    "Standard MIDI file (format 0 or 1) to play; default: the built-in demo phrase");
     app.add_option("--out", options.outPath,
-                   "WAV file to write; default: the plug-in's name with .wav");
+                   "WAV file to write, or - for standard output; default: the plug-in's name "
+                   "with .wav");
     app.add_option("--rate", options.rate, "Sample rate in Hz")
         ->capture_default_str()
         ->check(CLI::Range(8000, 384000));
@@ -386,7 +456,8 @@ int run(int argc, char** argv) {
                    "position 0 to 1 in the control port's range) before playing; repeatable")
         ->allow_extra_args(false);
     app.add_option("--preset", options.preset,
-                   "Start from this factory sound of Korvel or Lunder (before any --param)");
+                   "Start from this factory sound of Korvel or Lunder, by name or by its number "
+                   "in --list-presets (before any --param)");
     app.add_flag("--list-presets", options.listPresets,
                  "List the factory sounds of Korvel or Lunder, then exit");
     app.add_option("--lead-in", options.leadIn, "Silent frames rendered before the MIDI starts")
@@ -398,8 +469,13 @@ int run(int argc, char** argv) {
     app.add_option("--format", options.format, "Sample format of the WAV file")
         ->capture_default_str()
         ->check(CLI::IsMember({"float32", "pcm16", "pcm24"}));
+    app.add_option("--normalize", options.normalizeDbfs,
+                   "Scale the whole render so that its peak is at this level in dBFS, -120 to 0 "
+                   "(e.g. -1)")
+        ->check(CLI::Range(-120.0, 0.0));
     app.add_option("--plot", options.plotPath,
-                   "Also draw the render (waveform and spectrogram) into this PNG file");
+                   "Also draw the render (waveform and spectrogram) into this PNG file "
+                   "(FILE.png)");
     app.add_flag("--info", options.info,
                  "Print the plug-in's identity, flags and parameters (LV2: its ports), then exit");
     app.add_flag("-q,--quiet", options.quiet, "Print nothing but warnings and errors");
@@ -414,6 +490,16 @@ int run(int argc, char** argv) {
     }
     if (!std::isfinite(options.tail)) {
         printError("--tail: " + std::to_string(options.tail) + " is not a number of seconds");
+        return 1;
+    }
+    if (options.normalizeDbfs && !std::isfinite(*options.normalizeDbfs)) {
+        printError("--normalize: " + std::to_string(*options.normalizeDbfs) +
+                   " is not a level in dBFS");
+        return 1;
+    }
+    if (!options.plotPath.empty() && !namesPng(options.plotPath)) {
+        printError("--plot: '" + options.plotPath +
+                   "' does not name a .png file (the picture is written as PNG)");
         return 1;
     }
     installSignalHandlers();

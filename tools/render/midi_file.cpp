@@ -3,6 +3,10 @@
 
 #include "tools/render/midi_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -124,6 +128,11 @@ EventRead readMetaEvent(ByteReader& in, std::size_t eventStart, std::uint64_t ti
         std::uint32_t tempo = std::uint32_t{in.byte()} << 16;
         tempo |= std::uint32_t{in.byte()} << 8;
         tempo |= in.byte();
+        if (tempo == 0) {
+            // Every later event would land on the same instant.
+            fail(error, eventStart, "tempo of 0 microseconds per quarter note");
+            return EventRead::Failed;
+        }
         track.tempos.push_back({tick, tempo});
     } else {
         in.skip(length);
@@ -146,16 +155,27 @@ bool skipSysEx(ByteReader& in, std::size_t eventStart, MidiReadError& error) {
     return true;
 }
 
+// What the running status of a track is: a channel status byte, or why there is none.
+struct RunningStatus {
+    std::uint8_t status = 0;
+    const char* cancelledBy = nullptr;  // the kind of event that ended it, if any
+};
+
 // A channel message from its status byte, or from its first data byte under running status.
-bool readChannelMessage(ByteReader& in, std::size_t eventStart, std::uint8_t& runningStatus,
+bool readChannelMessage(ByteReader& in, std::size_t eventStart, RunningStatus& running,
                         MidiEvent& event, MidiReadError& error) {
     const std::uint8_t first = in.peek();
-    std::uint8_t status = runningStatus;
+    std::uint8_t status = running.status;
     if (first & 0x80u) {
         status = first;
-        runningStatus = first;
+        running.status = first;
         in.skip(1);
-    } else if (runningStatus == 0) {
+    } else if (running.status == 0) {
+        if (running.cancelledBy != nullptr) {
+            return fail(error, eventStart,
+                        std::string("running status after a ") + running.cancelledBy +
+                            " event, which cancels it");
+        }
         return fail(error, eventStart, "running status with no status byte before it");
     }
     const int dataBytes = channelDataBytes(status);
@@ -181,7 +201,7 @@ bool parseTrack(std::span<const std::uint8_t> bytes, std::size_t begin, std::siz
                 int trackIndex, TrackResult& track, MidiReadError& error) {
     ByteReader in(bytes, begin, end);
     std::uint64_t tick = 0;
-    std::uint8_t runningStatus = 0;
+    RunningStatus running;
     while (!in.atEnd()) {
         std::uint32_t delta = 0;
         if (!readVarLen(in, delta, error)) {
@@ -196,12 +216,15 @@ bool parseTrack(std::span<const std::uint8_t> bytes, std::size_t begin, std::siz
         const std::uint8_t first = in.peek();
         if (first == 0xFF) {
             in.skip(1);
+            // The file format cancels running status at meta and system-exclusive events.
+            running = {0, "meta"};
             const EventRead read = readMetaEvent(in, eventStart, tick, track, error);
             if (read != EventRead::Next) {
                 return read == EventRead::EndOfTrack;
             }
         } else if (first == 0xF0 || first == 0xF7) {
             in.skip(1);
+            running = {0, "system-exclusive"};
             if (!skipSysEx(in, eventStart, error)) {
                 return false;
             }
@@ -212,7 +235,7 @@ bool parseTrack(std::span<const std::uint8_t> bytes, std::size_t begin, std::siz
             MidiEvent event;
             event.tick = tick;
             event.track = trackIndex;
-            if (!readChannelMessage(in, eventStart, runningStatus, event, error)) {
+            if (!readChannelMessage(in, eventStart, running, event, error)) {
                 return false;
             }
             track.events.push_back(event);
@@ -366,11 +389,40 @@ void placeInTime(TrackResult all, MidiSequence& sequence) {
     sequence.lengthSeconds = tempoMap.seconds(all.endTick);
 }
 
+std::string limitText() {
+    return "larger than " + std::to_string(kMaxMidiFileBytes >> 20) +
+           " MiB, more than a MIDI file is read";
+}
+
+// Reads into `bytes` until it holds `wanted` bytes or the file ends; false with errno set on a
+// read error.
+bool readUpTo(int fd, std::vector<std::uint8_t>& bytes, std::size_t wanted) {
+    while (bytes.size() < wanted) {
+        std::uint8_t buffer[65536];
+        const std::size_t ask = std::min(sizeof buffer, wanted - bytes.size());
+        const ssize_t got = ::read(fd, buffer, ask);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return false;
+        }
+        if (got == 0) {
+            break;
+        }
+        bytes.insert(bytes.end(), buffer, buffer + got);
+    }
+    return true;
+}
+
 }  // namespace
 
 bool parseMidiFile(std::span<const std::uint8_t> bytes, MidiSequence& sequence,
                    MidiReadError& error) {
     sequence = MidiSequence{};
+    if (bytes.size() > kMaxMidiFileBytes) {
+        return fail(error, kMaxMidiFileBytes, limitText());
+    }
     ByteReader in(bytes, 0, bytes.size());
     TrackResult all;
     if (!readHeader(in, bytes.size(), sequence, error) ||
@@ -382,22 +434,36 @@ bool parseMidiFile(std::span<const std::uint8_t> bytes, MidiSequence& sequence,
 }
 
 bool readMidiFile(const std::string& path, MidiSequence& sequence, std::string& error) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
         error = path + ": cannot open MIDI file: " + std::strerror(errno);
         return false;
     }
+    // The header chunk's type, length and fields: 14 bytes.
+    constexpr std::size_t kHeaderBytes = 14;
     std::vector<std::uint8_t> bytes;
-    std::uint8_t buffer[65536];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        bytes.insert(bytes.end(), buffer, buffer + got);
+    bool readOk = readUpTo(fd, bytes, kHeaderBytes);
+    bool tooLarge = false;
+    const bool header =
+        readOk && bytes.size() == kHeaderBytes && std::memcmp(bytes.data(), "MThd", 4) == 0;
+    if (header) {
+        struct stat info {};
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+            static_cast<std::uint64_t>(info.st_size) > kMaxMidiFileBytes) {
+            tooLarge = true;
+        } else {
+            readOk = readUpTo(fd, bytes, kMaxMidiFileBytes + 1);
+            tooLarge = readOk && bytes.size() > kMaxMidiFileBytes;
+        }
     }
-    const bool readFailed = std::ferror(file) != 0;
     const int readErrno = errno;
-    std::fclose(file);
-    if (readFailed) {
+    ::close(fd);
+    if (!readOk) {
         error = path + ": cannot read MIDI file: " + std::strerror(readErrno);
+        return false;
+    }
+    if (tooLarge) {
+        error = path + ": " + limitText();
         return false;
     }
     MidiReadError parseError;

@@ -37,13 +37,20 @@ struct MidiReadError {
     std::string message;
 };
 
+// The largest MIDI file read. Songs are a few KiB to a few hundred KiB; this leaves room for
+// files of millions of notes while the events read stay within a few hundred MB of memory.
+constexpr std::size_t kMaxMidiFileBytes = std::size_t{16} << 20;
+
 // Parses the bytes of a standard MIDI file. Never reads outside `bytes`. On failure returns
-// false and fills `error`; `sequence` is then unspecified.
+// false and fills `error`; `sequence` is then unspecified. More than kMaxMidiFileBytes are
+// refused.
 bool parseMidiFile(std::span<const std::uint8_t> bytes, MidiSequence& sequence,
                    MidiReadError& error);
 
-// Reads and parses a file. On failure returns false with one line in `error` that names the
-// file and, for a malformed file, the byte offset.
+// Reads and parses a file: the header first, so that something that is not a MIDI file (or a
+// device that never ends) is refused after 14 bytes, then at most kMaxMidiFileBytes. On failure
+// returns false with one line in `error` that names the file and, for a malformed file, the byte
+// offset.
 bool readMidiFile(const std::string& path, MidiSequence& sequence, std::string& error);
 
 constexpr std::int64_t kMaxFrame = std::int64_t{1} << 62;

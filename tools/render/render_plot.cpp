@@ -6,11 +6,16 @@
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <numbers>
+#include <vector>
 
 namespace orvanta {
 namespace {
@@ -42,7 +47,9 @@ constexpr Rgb kColourStops[] = {
 };
 
 Rgb colourAt(float db) {
-    const double t = std::clamp((db - kBottomDb) / (kTopDb - kBottomDb), 0.0f, 1.0f);
+    // Written so that NaN and infinities land on an end of the scale too.
+    const float scaled = (db - kBottomDb) / (kTopDb - kBottomDb);
+    const double t = scaled > 0.0f ? (scaled < 1.0f ? scaled : 1.0f) : 0.0f;
     constexpr int last = static_cast<int>(std::size(kColourStops)) - 1;
     const double position = t * last;
     const int i = std::min(static_cast<int>(position), last - 1);
@@ -101,16 +108,64 @@ void drawTimeAxis(cairo_t* cr, double seconds, int top, int bottom, bool labels)
     }
 }
 
-void drawWave(cairo_t* cr, const Spectrogram& analysis) {
+constexpr Rgb kPeakShade = {0.20, 0.55, 0.85};
+constexpr Rgb kRmsShade = {0.55, 0.85, 1.0};
+constexpr Rgb kFullScale = {0.95, 0.45, 0.20};
+
+void setColour(cairo_t* cr, const Rgb& c) {
+    cairo_set_source_rgb(cr, c.r, c.g, c.b);
+}
+
+// The two shades and the full-scale line, in the margin right of the waveform.
+void drawWaveLegend(cairo_t* cr) {
+    const double x = kRight + 10;
+    struct Entry {
+        Rgb colour;
+        const char* label;
+        bool line;
+    };
+    const Entry entries[] = {
+        {kPeakShade, "peak", false}, {kRmsShade, "RMS", false}, {kFullScale, "full scale", true}};
+    double y = kWaveTop + 12;
+    for (const Entry& e : entries) {
+        setColour(cr, e.colour);
+        if (e.line) {
+            cairo_set_line_width(cr, 2.0);
+            cairo_move_to(cr, x, y);
+            cairo_line_to(cr, x + 14, y);
+            cairo_stroke(cr);
+        } else {
+            cairo_rectangle(cr, x, y - 6, 14, 12);
+            cairo_fill(cr);
+        }
+        cairo_set_source_rgb(cr, 0.85, 0.85, 0.88);
+        text(cr, x + 20, y, e.label, 0.0, 0.5);
+        y += 22;
+    }
+}
+
+void drawWave(cairo_t* cr, const RenderPlot& plot) {
+    const Spectrogram& analysis = plot.analysis();
     const int width = kRight - kLeft;
-    const double mid = RenderPlot::amplitudeY(0.0);
+    const double mid = plot.amplitudeY(0.0);
     cairo_set_source_rgb(cr, 0.05, 0.05, 0.08);
     cairo_rectangle(cr, kLeft, kWaveTop, width, kWaveBottom - kWaveTop);
     cairo_fill(cr);
 
+    // The grid: the axis's ends and round steps between them; full scale is drawn apart.
+    const double limit = plot.waveLimit();
+    const double step = niceStep(limit, 2);
+    std::vector<double> levels = {-limit, limit};
+    for (double level = step; level < limit - step * 0.25; level += step) {
+        levels.insert(levels.end(), {-level, level});
+    }
+    levels.push_back(0.0);
     cairo_set_line_width(cr, 1.0);
-    for (double level : {-1.0, -0.5, 0.0, 0.5, 1.0}) {
-        const double y = std::round(RenderPlot::amplitudeY(level)) + 0.5;
+    for (double level : levels) {
+        if (std::fabs(std::fabs(level) - 1.0) < 1e-9) {
+            continue;
+        }
+        const double y = std::round(plot.amplitudeY(level)) + 0.5;
         cairo_set_source_rgba(cr, 0.6, 0.6, 0.65, level == 0.0 ? 0.5 : 0.25);
         cairo_move_to(cr, kLeft, y);
         cairo_line_to(cr, kRight, y);
@@ -125,23 +180,35 @@ void drawWave(cairo_t* cr, const Spectrogram& analysis) {
     const auto& wave = analysis.wave();
     const int columns = static_cast<int>(wave.size());
     for (int pass = 0; pass < 2; ++pass) {
-        if (pass == 0) {
-            cairo_set_source_rgb(cr, 0.20, 0.55, 0.85);
-        } else {
-            cairo_set_source_rgb(cr, 0.55, 0.85, 1.0);
-        }
+        setColour(cr, pass == 0 ? kPeakShade : kRmsShade);
         for (int c = 0; c < columns; ++c) {
             const WaveColumn& w = wave[c];
-            const double top = pass == 0 ? std::clamp<double>(w.max, -1, 1) : std::min(w.rms, 1.0f);
-            const double bottom =
-                pass == 0 ? std::clamp<double>(w.min, -1, 1) : -std::min(w.rms, 1.0f);
+            const double top = pass == 0 ? std::clamp<double>(w.max, -limit, limit)
+                                         : std::min<double>(w.rms, limit);
+            const double bottom = pass == 0 ? std::clamp<double>(w.min, -limit, limit)
+                                            : -std::min<double>(w.rms, limit);
             const double x = kLeft + c * double(width) / columns;
-            const double y0 = RenderPlot::amplitudeY(top);
-            const double y1 = RenderPlot::amplitudeY(bottom);
+            const double y0 = plot.amplitudeY(top);
+            const double y1 = plot.amplitudeY(bottom);
             cairo_rectangle(cr, x, y0, double(width) / columns, std::max(y1 - y0, 1.0));
         }
         cairo_fill(cr);
     }
+
+    // Full scale, over the waveform so that what passes it shows.
+    const double dashes[] = {6.0, 4.0};
+    cairo_set_dash(cr, dashes, 2, 0.0);
+    for (double level : {-1.0, 1.0}) {
+        const double y = std::round(plot.amplitudeY(level)) + 0.5;
+        setColour(cr, kFullScale);
+        cairo_move_to(cr, kLeft, y);
+        cairo_line_to(cr, kRight, y);
+        cairo_stroke(cr);
+        text(cr, kLeft - 8, y, level > 0 ? "1" : "-1", 1.0, 0.5);
+    }
+    cairo_set_dash(cr, nullptr, 0, 0.0);
+    drawWaveLegend(cr);
+
     cairo_set_source_rgb(cr, 0.85, 0.85, 0.88);
     cairo_save(cr);
     cairo_translate(cr, 20, mid);
@@ -246,10 +313,28 @@ std::uint32_t levelColour(float db) {
     return (channel(c.r) << 16) | (channel(c.g) << 8) | channel(c.b);
 }
 
-double RenderPlot::amplitudeY(double level) {
+double RenderPlot::waveLimit() const {
+    float largest = 0.0f;
+    for (const WaveColumn& w : analysis_.wave()) {
+        largest = std::max({largest, -w.min, w.max});
+    }
+    // 1, 1.5, 2, 3, 5, 7.5 times a power of ten, and never below full scale.
+    double limit = 1.0;
+    for (double decade = 1.0; limit < largest; decade *= 10) {
+        for (double m : {1.0, 1.5, 2.0, 3.0, 5.0, 7.5}) {
+            limit = m * decade;
+            if (limit >= largest) {
+                break;
+            }
+        }
+    }
+    return limit;
+}
+
+double RenderPlot::amplitudeY(double level) const {
     const double mid = (kWaveTop + kWaveBottom) / 2.0;
     const double half = (kWaveBottom - kWaveTop) / 2.0 - 2;
-    return mid - level * half;
+    return mid - level / waveLimit() * half;
 }
 
 double RenderPlot::frequencyY(double hz) const {
@@ -261,7 +346,33 @@ double RenderPlot::frequencyY(double hz) const {
 RenderPlot::RenderPlot(std::int64_t totalFrames, double sampleRate)
     : analysis_(totalFrames, sampleRate, kRight - kLeft, kSpecBottom - kSpecTop) {}
 
-bool RenderPlot::write(const PendingFile& file, const std::string& title, std::string& error) {
+namespace {
+
+struct PngSink {
+    int fd;
+    int failure = 0;
+};
+
+cairo_status_t writePng(void* closure, const unsigned char* data, unsigned int length) {
+    auto& sink = *static_cast<PngSink*>(closure);
+    while (length > 0) {
+        const ssize_t done = ::write(sink.fd, data, length);
+        if (done < 0 && errno == EINTR) {
+            continue;
+        }
+        if (done <= 0) {
+            sink.failure = done < 0 ? errno : EIO;
+            return CAIRO_STATUS_WRITE_ERROR;
+        }
+        data += done;
+        length -= static_cast<unsigned int>(done);
+    }
+    return CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace
+
+bool RenderPlot::write(const OutputFile& file, const std::string& title, std::string& error) {
     analysis_.finish();
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
     cairo_t* cr = cairo_create(surface);
@@ -271,7 +382,7 @@ bool RenderPlot::write(const PendingFile& file, const std::string& title, std::s
                            CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr, 12);
 
-    drawWave(cr, analysis_);
+    drawWave(cr, *this);
     const bool drawn = drawSpectrogram(cr, analysis_);
     cairo_set_font_size(cr, 15);
     cairo_set_source_rgb(cr, 0.95, 0.95, 0.97);
@@ -287,8 +398,9 @@ bool RenderPlot::write(const PendingFile& file, const std::string& title, std::s
     const cairo_status_t status = cairo_status(cr);
     cairo_destroy(cr);
     cairo_status_t written = CAIRO_STATUS_SUCCESS;
+    PngSink sink{file.fd()};
     if (drawn && status == CAIRO_STATUS_SUCCESS) {
-        written = cairo_surface_write_to_png(surface, file.tempPath().c_str());
+        written = cairo_surface_write_to_png_stream(surface, writePng, &sink);
     }
     cairo_surface_destroy(surface);
     if (!drawn || status != CAIRO_STATUS_SUCCESS) {
@@ -297,7 +409,8 @@ bool RenderPlot::write(const PendingFile& file, const std::string& title, std::s
         return false;
     }
     if (written != CAIRO_STATUS_SUCCESS) {
-        error = "cannot write " + file.finalPath() + ": " + cairo_status_to_string(written);
+        error = "cannot write " + file.shownName() + ": " +
+                (sink.failure != 0 ? std::strerror(sink.failure) : cairo_status_to_string(written));
         return false;
     }
     return true;

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "tools/render/pending_file.h"
+#include "tools/render/output_file.h"
 #include "tools/render/spectrogram.h"
 
 namespace orvanta {
@@ -34,15 +34,17 @@ class RenderPlot {
     // Analyses the last columns; write() does this itself.
     void finish() { analysis_.finish(); }
 
-    // Draws the PNG into the pending file's temporary path (the caller commits it); `title`
-    // goes above the picture.
-    bool write(const PendingFile& file, const std::string& title, std::string& error);
+    // Draws the PNG into the open file (the caller commits it); `title` goes above the picture.
+    bool write(const OutputFile& file, const std::string& title, std::string& error);
 
     const Spectrogram& analysis() const { return analysis_; }
 
     // Pixel rows of a frequency in the spectrogram and of a level in the waveform.
     double frequencyY(double hz) const;
-    static double amplitudeY(double level);
+    double amplitudeY(double level) const;
+    // The waveform's axis runs from -waveLimit() to waveLimit(): full scale (1), or a round
+    // number at or above the largest sample when the render passes full scale.
+    double waveLimit() const;
 
   private:
     Spectrogram analysis_;

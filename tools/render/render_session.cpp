@@ -9,8 +9,6 @@
 #include <vector>
 
 #include "tools/render/progress_bar.h"
-#include "tools/render/render_plot.h"
-#include "tools/render/wav_writer.h"
 
 namespace orvanta {
 
@@ -34,7 +32,6 @@ bool renderSequence(host::Instrument& plugin, const MidiSequence& sequence,
 
     std::vector<MidiMessage> messages;
     std::vector<float> interleaved(std::size_t(blockSize) * channels);
-    std::vector<float> mono(static_cast<std::size_t>(blockSize));
     std::size_t nextEvent = 0;
     outcome = RenderOutcome{};
 
@@ -66,18 +63,8 @@ bool renderSequence(host::Instrument& plugin, const MidiSequence& sequence,
                     i < static_cast<int>(out.size()) ? out[i] : 0.0f;
             }
         }
-        outcome.stats.add(interleaved.data(), std::int64_t{frames} * channels);
-        if (targets.plot != nullptr) {
-            for (int i = 0; i < frames; ++i) {
-                float sum = 0.0f;
-                for (int c = 0; c < channels; ++c) {
-                    sum += interleaved[std::size_t(i) * channels + c];
-                }
-                mono[i] = sum / channels;
-            }
-            targets.plot->add(mono.data(), frames);
-        }
-        if (!targets.wav.write(interleaved.data(), frames, error)) {
+        outcome.stats.add(interleaved.data(), frames, channels);
+        if (!targets.sink.write(interleaved.data(), frames, error)) {
             return false;
         }
         outcome.frames = position + frames;

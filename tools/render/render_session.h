@@ -10,14 +10,13 @@
 #include <string>
 
 #include "host/instrument.h"
+#include "tools/render/frame_sink.h"
 #include "tools/render/midi_file.h"
 #include "tools/render/signal_stats.h"
 
 namespace orvanta {
 
 class ProgressBar;
-class RenderPlot;
-class WavWriter;
 
 // Frames of a render: the sequence, then `tailSeconds` of release.
 std::int64_t renderLength(const MidiSequence& sequence, int sampleRate, double tailSeconds);
@@ -25,12 +24,11 @@ std::int64_t renderLength(const MidiSequence& sequence, int sampleRate, double t
 struct RenderOutcome {
     std::int64_t frames = 0;
     double wallSeconds = 0.0;
-    SignalStats stats;
+    SignalStats stats;  // of the plug-in's output
 };
 
 struct RenderTargets {
-    WavWriter& wav;
-    RenderPlot* plot = nullptr;  // optional
+    FrameSink& sink;
     ProgressBar& progress;
     const std::atomic<bool>& stopRequested;
     // Silent frames rendered before the sequence's first frame; every event moves by as many.
@@ -38,7 +36,8 @@ struct RenderTargets {
 };
 
 // Renders `totalFrames` frames of every output channel of `plugin` in blocks of its block
-// size. Fails with one line in `error` when writing fails or a stop is requested.
+// size into `targets.sink`, with samples that are not finite set to 0. Fails with one line in
+// `error` when writing fails or a stop is requested.
 bool renderSequence(host::Instrument& plugin, const MidiSequence& sequence,
                     std::int64_t totalFrames, RenderTargets targets, RenderOutcome& outcome,
                     std::string& error);

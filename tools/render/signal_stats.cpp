@@ -8,7 +8,8 @@
 
 namespace orvanta {
 
-void SignalStats::add(float* samples, std::int64_t count) {
+void SignalStats::add(float* samples, std::int64_t frames, int channels) {
+    const std::int64_t count = frames * channels;
     for (std::int64_t i = 0; i < count; ++i) {
         float s = samples[i];
         if (!std::isfinite(s)) {
@@ -18,10 +19,12 @@ void SignalStats::add(float* samples, std::int64_t count) {
         const float magnitude = std::fabs(s);
         if (magnitude > peak_) {
             peak_ = magnitude;
+            peakFrame_ = frames_ + i / channels;
         }
         squares_ += double(s) * s;
     }
     samples_ += count;
+    frames_ += frames;
 }
 
 double SignalStats::rms() const {
@@ -39,6 +42,11 @@ std::string dbfsText(double level) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f dBFS", db);
     return text;
+}
+
+std::string signedDbfsText(double level) {
+    const std::string text = dbfsText(level);
+    return level > 1.0 ? "+" + text : text;
 }
 
 }  // namespace orvanta

@@ -13,6 +13,8 @@ namespace orvanta {
 namespace {
 
 constexpr float kFloorDb = -160.0f;
+// Samples beyond this (+120 dBFS) are drawn at it, so that no sum of the analysis overflows.
+constexpr float kLargestSample = 1e6f;
 
 int fftSizeFor(double sampleRate) {
     // About 85 ms: enough resolution for the low octaves of a log axis.
@@ -97,7 +99,7 @@ void Spectrogram::push(float sample) {
 void Spectrogram::add(const float* mono, int frames) {
     for (int i = 0; i < frames; ++i) {
         const float s = mono[i];
-        push(std::isfinite(s) ? s : 0.0f);
+        push(std::isfinite(s) ? std::clamp(s, -kLargestSample, kLargestSample) : 0.0f);
     }
 }
 
@@ -122,7 +124,8 @@ void Spectrogram::analyseColumn(int column) {
     const int binCount = fftSize_ / 2 + 1;
     for (int k = 0; k < binCount; ++k) {
         const float magnitude = std::hypot(bins[k][0], bins[k][1]) * windowGain_;
-        binDb_[k] = magnitude > 0.0f ? std::max(20.0f * std::log10(magnitude), kFloorDb) : kFloorDb;
+        const float db = 20.0f * std::log10(magnitude);
+        binDb_[k] = std::isfinite(db) ? std::max(db, kFloorDb) : kFloorDb;
     }
     const double binsPerHz = fftSize_ / sampleRate_;
     float* out = &levels_[std::size_t(column) * rows_];
@@ -141,7 +144,8 @@ void Spectrogram::analyseColumn(int column) {
         const double d = position - k;
         const double a = binDb_[k - 1], b = binDb_[k], c = binDb_[k + 1];
         const double value = b + 0.5 * d * (c - a) + 0.5 * d * d * (a - 2 * b + c);
-        out[row] = static_cast<float>(std::max(value, double(kFloorDb)));
+        out[row] =
+            std::isfinite(value) ? static_cast<float>(std::max(value, double(kFloorDb))) : kFloorDb;
     }
 }
 

@@ -3,12 +3,17 @@
 
 // The standard MIDI file reader: what it keeps, how it times events, and where it reports
 // malformed files.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <initializer_list>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tools/render/demo_phrase.h"
@@ -213,6 +218,17 @@ TEST(MidiFileTest, ReportsMalformedFilesAtTheirByteOffset) {
         {"sysex length past the track", oneTrack({0x00, 0xF0, 0x7F, 0x01}), 23, "system-exclusive"},
         {"tempo of two bytes", oneTrack({0x00, 0xFF, 0x51, 0x02, 0x07, 0xA1}), 23, "tempo"},
         {"system common status in a track", oneTrack({0x00, 0xF2, 0x00, 0x00}), 23, "0xF2"},
+        {"tempo 0", oneTrack({0x00, 0xFF, 0x51, 0x03, 0x00, 0x00, 0x00}), 23, "tempo of 0"},
+        // Meta and system-exclusive events end the running status of the note-on before them.
+        {"running status after a meta event",
+         oneTrack({0x00, 0x90, 0x3C, 0x40, 0x00, 0xFF, 0x01, 0x01, 'a', 0x00, 0x3E, 0x40}), 32,
+         "running status after a meta event"},
+        {"running status after a system-exclusive event",
+         oneTrack({0x00, 0x90, 0x3C, 0x40, 0x00, 0xF0, 0x01, 0xF7, 0x00, 0x3E, 0x40}), 31,
+         "running status after a system-exclusive event"},
+        {"running status after an escaped system-exclusive event",
+         oneTrack({0x00, 0x90, 0x3C, 0x40, 0x00, 0xF7, 0x01, 0xF8, 0x00, 0x3E, 0x40}), 31,
+         "running status after a system-exclusive event"},
         {"fault in the second track",
          cat({header(1, 2, 96), track(kEndOfTrack), track({0x00, 0x90, 0x3C, 0xFF})}), 37,
          "data byte 0xFF"},
@@ -267,6 +283,70 @@ TEST(MidiFileTest, ReadFileNamesThePathInItsErrors) {
         EXPECT_EQ(error.find('\n'), std::string::npos);
     }
     std::remove(bad.c_str());
+}
+
+// A file of `size` bytes that starts with `start`, the rest a hole that reads as zeros.
+void writeSparse(const std::string& path, const Bytes& start, off_t size) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, start.data(), start.size()), ssize_t(start.size()));
+    ASSERT_EQ(::ftruncate(fd, size), 0);
+    ::close(fd);
+}
+
+TEST(MidiFileTest, ReadFileRefusesWhatIsNotAMidiFileOrTooLargeBeforeReadingIt) {
+    const std::string dir = ::testing::TempDir();
+    const Bytes good = cat({header(0, 1, 96), track(kEndOfTrack)});
+    const std::string notMidi = dir + "/midi_file_test_not_midi.mid";
+    const std::string large = dir + "/midi_file_test_large.mid";
+    const std::string fifo = dir + "/midi_file_test_fifo.mid";
+    writeSparse(notMidi, {'R', 'I', 'F', 'F'}, off_t{300} << 20);
+    writeSparse(large, good, off_t(kMaxMidiFileBytes) + 1);
+    std::remove(fifo.c_str());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // Something that looks like a MIDI file and never ends: only the limit stops its reader.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::thread endless([&] {
+        const int fd = ::open(fifo.c_str(), O_WRONLY);
+        const Bytes zeros(65536, 0);
+        bool written = ::write(fd, good.data(), 14) == 14;
+        while (written) {
+            written = ::write(fd, zeros.data(), zeros.size()) > 0;
+        }
+        ::close(fd);
+    });
+    struct Case {
+        std::string path;
+        std::string expected;
+    };
+    const std::string limit = ": larger than 16 MiB, more than a MIDI file is read";
+    const Case cases[] = {
+        {"/dev/zero", "/dev/zero: byte 0: not a standard MIDI file (no \"MThd\" header)"},
+        {notMidi, notMidi + ": byte 0: not a standard MIDI file"},
+        {large, large + limit},
+        {fifo, fifo + limit},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        MidiSequence sequence;
+        std::string error;
+        EXPECT_FALSE(readMidiFile(c.path, sequence, error));
+        EXPECT_EQ(error.rfind(c.expected, 0), 0u) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos);
+    }
+    endless.join();
+    // At the limit, a file is read.
+    writeSparse(
+        large,
+        cat({header(0, 1, 96), {'M', 'T', 'r', 'k'}, be32(std::uint32_t(kMaxMidiFileBytes - 22))}),
+        off_t(kMaxMidiFileBytes));
+    MidiSequence sequence;
+    std::string error;
+    EXPECT_FALSE(readMidiFile(large, sequence, error));
+    EXPECT_EQ(error.find("larger than"), std::string::npos) << error;
+    for (const std::string& path : {notMidi, large, fifo}) {
+        std::remove(path.c_str());
+    }
 }
 
 TEST(MidiFileTest, SecondsToFrameRoundsToTheNearestFrame) {

@@ -34,10 +34,21 @@ void writeInputs(const TempFolder& folder) {
     bytes = good.bytes();
     bytes[12] = 0xE7;  // SMPTE division
     writeFile(folder.file("smpte.mid"), std::string(bytes.begin(), bytes.end()));
+    MidiFileBuilder stopped(0, 96);
+    stopped.tempo(stopped.addTrack(), 0, 0);
+    stopped.note(0, 0, 96, 60);
+    stopped.save(folder.file("tempo0.mid"));
+    // A note-on, a text event, then a note-on's data bytes without its status byte at 32.
+    MidiFileBuilder cancelled(0, 96);
+    cancelled.message(cancelled.addTrack(), 0, {0x90, 0x3C, 0x40});
+    cancelled.message(0, 0, {0xFF, 0x01, 0x01, 'a'});
+    cancelled.message(0, 0, {0x3E, 0x40});
+    cancelled.save(folder.file("meta.mid"));
 }
 
-const std::vector<std::string> kInputs = {"cut.so", "good.mid", "running.mid", "smpte.mid",
-                                          "text.so"};
+const std::vector<std::string> kInputs = {"cut.so",    "good.mid",   "meta.mid", "running.mid",
+                                          "smpte.mid", "tempo0.mid", "text.so"};
+const std::string kLongName(300, 'x');
 
 TEST(RenderErrorsTest, EachFailureGivesOneLineAndStatusOneAndLeavesNoFile) {
     struct Case {
@@ -80,6 +91,27 @@ TEST(RenderErrorsTest, EachFailureGivesOneLineAndStatusOneAndLeavesNoFile) {
         {"missing plot folder",
          {kKorvel, "--out", "out.wav", "--plot", "/no/such/plot.png"},
          {"cannot write to folder /no/such"}},
+        {"output name too long",
+         {kKorvel, "--out", kLongName + ".wav"},
+         {"error: " + kLongName + ".wav: File name too long"}},
+        {"plot name too long",
+         {kKorvel, "--out", "out.wav", "--plot", kLongName + ".png"},
+         {"error: " + kLongName + ".png: File name too long"}},
+        {"plot not a PNG",
+         {kKorvel, "--out", "out.wav", "--plot", "out.jpg"},
+         {"--plot: 'out.jpg' does not name a .png file"}},
+        {"plot without an extension", {kKorvel, "--plot", "out"}, {"--plot: 'out'"}},
+        {"normalize above full scale", {kKorvel, "--normalize", "1"}, {"--normalize"}},
+        {"normalize not a number", {kKorvel, "--normalize", "loud"}, {"--normalize"}},
+        {"normalize nan", {kKorvel, "--normalize", "nan"}, {"--normalize"}},
+        {"preset number 0",
+         {kKorvel, "--preset", "0"},
+         {"--preset: Korvel has no factory sound called '0' and none of that number (1 to "}},
+        {"preset number past the last", {kKorvel, "--preset", "999"}, {"none of that number"}},
+        {"tempo 0", {kKorvel, "--midi", "tempo0.mid"}, {"tempo0.mid: byte 23: tempo of 0"}},
+        {"running status after a meta event",
+         {kKorvel, "--midi", "meta.mid"},
+         {"meta.mid: byte 32: running status after a meta event"}},
         {"running status with no status",
          {kKorvel, "--midi", "running.mid"},
          {"running.mid: byte 23: running status with no status byte before it"}},
@@ -164,10 +196,13 @@ TEST(RenderErrorsTest, ValuesOutsideTheNormalizedRangeAreSentWithAWarning) {
     const ToolRun run =
         runTool({kKorvel, "--quiet", "--out", "out.wav", "--param", "Vol=1.5"}, folder.path());
     EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"out.wav"});
+    WavData wav;
+    ASSERT_TRUE(readWav(folder.file("out.wav"), wav));
     EXPECT_EQ(run.err,
               "orvanta-render: warning: --param 'Vol=1.5': value outside the normalized range 0 "
-              "to 1\n");
-    EXPECT_EQ(folder.entries(), std::vector<std::string>{"out.wav"});
+              "to 1\n" +
+                  fullScaleWarning(wav));
 }
 
 }  // namespace

@@ -95,9 +95,9 @@ TEST(RenderLv2Test, BundleAndUriGiveTheVstFilesSamples) {
                 args.insert(args.end(), common.begin(), common.end());
                 const ToolRun run = runTool(withParams(args, instrument.params));
                 ASSERT_EQ(run.status, 0) << target << ": " << run.err;
-                EXPECT_EQ(run.err, "") << target;
                 renders.emplace_back();
                 ASSERT_TRUE(readWav(out, renders.back()));
+                EXPECT_EQ(run.err, fullScaleWarning(renders.back())) << target;
             }
             ASSERT_GT(peak(renders[0].samples), 0.01f);
             for (std::size_t r = 1; r < renders.size(); ++r) {

@@ -7,13 +7,14 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
 #include <string>
 #include <vector>
 
-#include "tools/render/pending_file.h"
+#include "tools/render/output_file.h"
 #include "tools/render/render_plot.h"
 
 namespace orvanta {
@@ -69,7 +70,7 @@ TEST(RenderPlotTest, ToneShowsOnItsFrequencyRowAndWaveformAtItsAmplitude) {
         RenderPlot plot(static_cast<std::int64_t>(signal.size()), c.rate);
         feed(plot, signal, 512);
         const std::string path = ::testing::TempDir() + "/render_plot_test.png";
-        PendingFile file;
+        OutputFile file;
         std::string error;
         ASSERT_TRUE(file.create(path, error)) << error;
         ASSERT_TRUE(plot.write(file, "test tone", error)) << error;
@@ -116,7 +117,7 @@ TEST(RenderPlotTest, ToneShowsOnItsFrequencyRowAndWaveformAtItsAmplitude) {
                 }
             }
         }
-        EXPECT_NEAR(top, RenderPlot::amplitudeY(c.amplitude), 1.5);
+        EXPECT_NEAR(top, plot.amplitudeY(c.amplitude), 1.5);
         std::remove(path.c_str());
     }
 }
@@ -146,6 +147,115 @@ TEST(RenderPlotTest, AnalysisDoesNotDependOnTheBlockSize) {
             differences += a.wave()[col].max != b.wave()[col].max;
         }
         EXPECT_EQ(differences, 0);
+    }
+}
+
+std::string drawn(RenderPlot& plot, const std::string& name) {
+    const std::string path = ::testing::TempDir() + "/" + name;
+    OutputFile file;
+    std::string error;
+    EXPECT_TRUE(file.create(path, error)) << error;
+    EXPECT_TRUE(plot.write(file, name, error)) << error;
+    EXPECT_TRUE(file.commit(error)) << error;
+    return path;
+}
+
+// Whether two colours are the same but for cairo's rounding.
+bool near(std::uint32_t a, std::uint32_t b) {
+    for (int shift : {0, 8, 16}) {
+        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 2) {
+            return false;
+        }
+    }
+    return true;
+}
+
+TEST(RenderPlotTest, HugeAndNonFiniteSamplesStayInsideTheTables) {
+    const double rate = 44100;
+    std::vector<float> signal = sine(440.0, 1.0, 2.0, rate);
+    const float wild[] = {1e36f, -1e36f, INFINITY, -INFINITY, NAN, 3e38f, -3e38f, 1e30f};
+    for (std::size_t i = 0; i < signal.size(); ++i) {
+        if (i % 7 == 0) {
+            signal[i] = wild[(i / 7) % std::size(wild)];
+        } else if (i > signal.size() / 2) {
+            signal[i] *= 1e36f;
+        }
+    }
+    RenderPlot plot(static_cast<std::int64_t>(signal.size()), rate);
+    feed(plot, signal, 512);
+    const std::string path = drawn(plot, "render_plot_test_huge.png");
+    const Spectrogram& a = plot.analysis();
+    for (int col = 0; col < a.columns(); ++col) {
+        for (int row = 0; row < a.rows(); ++row) {
+            ASSERT_TRUE(std::isfinite(a.level(col, row))) << col << ", " << row;
+        }
+    }
+    EXPECT_TRUE(std::isfinite(plot.waveLimit()));
+    EXPECT_GE(plot.waveLimit(), 1e5);
+    PlotImage image(path);
+    EXPECT_TRUE(image.ok());
+    // Any level has a colour of the scale: the ends for what lies beyond it.
+    EXPECT_EQ(levelColour(NAN), levelColour(-1000.0f));
+    EXPECT_EQ(levelColour(-INFINITY), levelColour(-1000.0f));
+    EXPECT_EQ(levelColour(INFINITY), levelColour(0.0f));
+    EXPECT_EQ(levelColour(1e36f), levelColour(0.0f));
+    EXPECT_EQ(levelColour(-1e36f), levelColour(-1000.0f));
+    std::remove(path.c_str());
+}
+
+TEST(RenderPlotTest, WaveformAxisGrowsWithThePeakAndMarksFullScaleWithALegend) {
+    struct Case {
+        double amplitude;
+        double limit;  // the axis's end
+    };
+    const Case cases[] = {{0.5, 1.0}, {1.0, 1.0}, {2.7, 3.0}, {9.0, 10.0}, {1000.0, 1000.0}};
+    constexpr std::uint32_t kPeakShade = 0x338CD9;
+    constexpr std::uint32_t kRmsShade = 0x8CD9FF;
+    constexpr std::uint32_t kFullScale = 0xF27333;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("amplitude " + std::to_string(c.amplitude));
+        const double rate = 44100;
+        // The tone in the first half, silence in the second.
+        std::vector<float> signal = sine(440.0, c.amplitude, 4.0, rate);
+        std::fill(signal.begin() + std::ptrdiff_t(signal.size() / 2), signal.end(), 0.0f);
+        RenderPlot plot(static_cast<std::int64_t>(signal.size()), rate);
+        feed(plot, signal, 512);
+        const std::string path = drawn(plot, "render_plot_test_axis.png");
+        EXPECT_DOUBLE_EQ(plot.waveLimit(), c.limit);
+        PlotImage image(path);
+        ASSERT_TRUE(image.ok());
+        const PlotArea wave = RenderPlot::kWaveArea;
+
+        // The outline reaches the tone's amplitude, inside the area, and no further.
+        const int x = wave.left + (wave.right - wave.left) / 5;
+        int top = wave.bottom;
+        for (int column = x; column < x + 10; ++column) {
+            for (int y = wave.top + 1; y < top; ++y) {
+                if (near(image.pixel(column, y), kPeakShade)) {
+                    top = y;
+                }
+            }
+        }
+        EXPECT_NEAR(top, plot.amplitudeY(c.amplitude), 1.5);
+        EXPECT_GT(top, wave.top);
+
+        // Full scale, where it lies within the axis, over silence and over the tone alike.
+        for (double level : {1.0, -1.0}) {
+            const int y = int(std::round(plot.amplitudeY(level)));
+            const int quiet = wave.left + (wave.right - wave.left) * 3 / 4;
+            bool marked = false;
+            for (int column = quiet; column < quiet + 12; ++column) {
+                marked = marked || near(image.pixel(column, y), kFullScale);
+            }
+            EXPECT_TRUE(marked) << "full scale " << level << " at row " << y;
+        }
+
+        // The legend, right of the waveform: a swatch of each shade.
+        const int legendX = wave.right + 17;
+        EXPECT_TRUE(near(image.pixel(legendX, wave.top + 12), kPeakShade));
+        EXPECT_TRUE(near(image.pixel(legendX, wave.top + 34), kRmsShade));
+        EXPECT_TRUE(near(image.pixel(legendX, wave.top + 56), kFullScale));
+        std::remove(path.c_str());
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
@@ -205,6 +206,27 @@ std::vector<std::uint8_t> MidiFileBuilder::bytes() const {
 void MidiFileBuilder::save(const std::string& path) const {
     const std::vector<std::uint8_t> data = bytes();
     writeFile(path, std::string(data.begin(), data.end()));
+}
+
+std::string fullScaleWarning(const WavData& wav) {
+    float largest = 0.0f;
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < wav.samples.size(); ++i) {
+        if (std::fabs(wav.samples[i]) > largest) {
+            largest = std::fabs(wav.samples[i]);
+            at = i;
+        }
+    }
+    if (largest <= 1.0f) {
+        return "";
+    }
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "orvanta-render: warning: the peak is +%.1f dBFS at %.3f s, above full scale; "
+                  "players will clip it (--normalize -1 scales it down)\n",
+                  20 * std::log10(largest),
+                  double(at / std::size_t(wav.channels)) / wav.sampleRate);
+    return line;
 }
 
 void writeFile(const std::string& path, const std::string& contents) {

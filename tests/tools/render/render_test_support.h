@@ -93,6 +93,10 @@ class MidiFileBuilder {
     std::vector<std::vector<Event>> tracks_;
 };
 
+// The warning orvanta-render gives for a float32 render like `wav` when it passes full scale
+// (one line), or "" when it does not.
+std::string fullScaleWarning(const WavData& wav);
+
 void writeFile(const std::string& path, const std::string& contents);
 std::string readFile(const std::string& path);
 

@@ -92,11 +92,11 @@ TEST(RenderToolTest, RendersTheDemoAtTheExpectedLengthRateAndFormat) {
             concat({c.plugin.path, "--quiet", "--out", "out.wav"}, c.options), folder.path());
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, "");
         EXPECT_EQ(folder.entries(), std::vector<std::string>{"out.wav"});
 
         WavData wav;
         ASSERT_TRUE(readWav(folder.file("out.wav"), wav));
+        EXPECT_EQ(run.err, fullScaleWarning(wav));
         EXPECT_EQ(wav.channels, c.plugin.channels);
         EXPECT_EQ(wav.sampleRate, c.rate);
         EXPECT_EQ(wav.subtype, c.subtype);
@@ -330,8 +330,11 @@ TEST(RenderToolTest, SummaryReportsLengthLevelsAndSpeed) {
     // No --out: the file is named after the plug-in, in the current folder.
     const ToolRun run = runTool({kKorvel.path}, folder.path());
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, "");  // no progress bar when stderr is not a terminal
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"Korvel.wav"});
+    WavData wav;
+    ASSERT_TRUE(readWav(folder.file("Korvel.wav"), wav));
+    // No progress bar when stderr is not a terminal; the default patch passes full scale.
+    EXPECT_EQ(run.err, fullScaleWarning(wav));
 
     std::smatch m;
     ASSERT_TRUE(std::regex_match(
@@ -340,8 +343,6 @@ TEST(RenderToolTest, SummaryReportsLengthLevelsAndSpeed) {
                    "float32\\)\\nPeak (-?[0-9.]+) dBFS, RMS (-?[0-9.]+) dBFS, rendered at "
                    "([0-9.]+)x real time\\n")))
         << run.out;
-    WavData wav;
-    ASSERT_TRUE(readWav(folder.file("Korvel.wav"), wav));
     EXPECT_NEAR(std::stod(m[1]), 20 * std::log10(peak(wav.samples)), 0.051);
     EXPECT_NEAR(std::stod(m[2]), 20 * std::log10(rms(wav.samples, 0, wav.samples.size())), 0.051);
     EXPECT_GT(std::stod(m[3]), 0.0);
