@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "orvanta_program_info.h"
 #include "params/variant_params.h"
 #include "plugin/plugin_identity.h"
 #include "presets/factory_presets.h"
@@ -142,13 +143,16 @@ int run(int argc, char** argv) {
     app.add_flag("--no-gui", options.noGui, "Run without a window until SIGINT or SIGTERM");
     app.add_flag("--report-first-event", options.reportFirstEvent,
                  "Print the engine frame and JACK frame of the first MIDI message received");
+    app.set_version_flag("--version", name + " " + kVersionText + "\n" + kVersionNotice);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        return app.exit(e);
     } catch (const CLI::ParseError& e) {
         printError(std::string(e.what()) + " (see --help)");
-        return 1;
+        return kExitUsage;
     }
 
     PresetBank bank;
