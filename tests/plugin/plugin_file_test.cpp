@@ -85,7 +85,7 @@ TEST_P(PluginRecord, IdentityTextsAreBounded) {
         EXPECT_EQ(instance->dispatch(c.opcode, 0, 0, buffer.bytes), 1);
         EXPECT_TRUE(buffer.holds(c.text, c.limit));
     }
-    EXPECT_EQ(instance->vendorVersion(), 1);
+    EXPECT_EQ(instance->vendorVersion(), kVersionNumber);
 }
 
 TEST_P(PluginRecord, DispatcherAnswers) {
