@@ -4,6 +4,7 @@
 // The names and numbers a host identifies the instrument by.
 #pragma once
 
+#include "orvanta_program_info.h"
 #include "params/synth_variant.h"
 #include "platform/vst/vst_abi.h"
 
@@ -13,7 +14,7 @@ constexpr const char* kEffectName =
     kSynthVariant == SynthVariant::Subtractive ? "Korvel" : "Lunder";
 constexpr const char* kVendorName = "Talmerin";
 constexpr const char* kProductName = "Orvanta";
-constexpr VstInt32 kVendorVersion = 1;
+constexpr VstInt32 kVendorVersion = kVersionNumber;
 // Hosts tell plug-ins apart by this number, so each instrument has its own: four characters
 // read as a big-endian number, 'OrKv' for Korvel and 'OrLd' for Lunder.
 constexpr VstInt32 kKorvelUniqueId = 0x4F724B76;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "orvanta_program_info.h"
 #include "params/variant_params.h"
 #include "plugin/plugin_identity.h"
 #include "presets/factory_presets.h"
@@ -231,14 +232,17 @@ int run(int argc, char** argv) {
                  "Print the engine frame and JACK frame of the first MIDI message received");
     app.add_flag("--from-desktop", options.fromDesktop,
                  "Show failures in a window as well (the desktop menu's entry passes this)");
+    app.set_version_flag("--version", name + " " + kVersionText + "\n" + kVersionNotice);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        return app.exit(e);
     } catch (const CLI::ParseError& e) {
         gShowErrors = !options.noGui && (options.fromDesktop || isatty(STDERR_FILENO) == 0);
         fail(std::string(e.what()) + " (see --help)");
-        return 1;
+        return kExitUsage;
     }
     // Nobody reads standard error of a program started from the desktop menu.
     gShowErrors = !options.noGui && !options.listPresets &&

@@ -5,6 +5,7 @@
 // good: hosts store them in their sessions, so they never change once released.
 #pragma once
 
+#include "orvanta_program_info.h"
 #include "params/synth_variant.h"
 #include "platform/lv2/port_layout.h"
 
@@ -16,9 +17,10 @@ constexpr const char* kPluginUri = kSynthVariant == SynthVariant::Subtractive
 constexpr const char* kUiUri = kSynthVariant == SynthVariant::Subtractive
                                    ? "https://orvanta.example/plugins/korvel#ui"
                                    : "https://orvanta.example/plugins/lunder#ui";
-// lv2:minorVersion and lv2:microVersion: even numbers are releases. Raise the minor version
-// when ports are added, the micro version for fixes that keep the ports as they are.
-constexpr int kMinorVersion = 2;
-constexpr int kMicroVersion = 0;
+// lv2:minorVersion and lv2:microVersion: the project version's minor and patch numbers (the
+// major number stays with the URI). Even numbers are releases. Raise the minor version when
+// ports are added, the patch number for fixes that keep the ports as they are.
+constexpr int kMinorVersion = kVersionMinor;
+constexpr int kMicroVersion = kVersionPatch;
 
 }  // namespace orvanta::lv2

@@ -126,6 +126,7 @@ std::string pluginTtl(const BundleFiles& bundle, const ParamDesc (&rows)[kNumPar
     out += "\ta lv2:Plugin, lv2:InstrumentPlugin, doap:Project ;\n";
     out += "\tdoap:name " + quoted(bundle.name) + " ;\n";
     out += "\tdoap:maintainer [ foaf:name \"Talmerin\" ] ;\n";
+    out += "\tdoap:license <https://spdx.org/licenses/GPL-3.0-or-later> ;\n";
     out += "\tlv2:project [ a doap:Project ; doap:name \"Orvanta\" ] ;\n";
     out += "\tlv2:minorVersion " + std::to_string(bundle.minorVersion) + " ;\n";
     out += "\tlv2:microVersion " + std::to_string(bundle.microVersion) + " ;\n";

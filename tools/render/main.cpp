@@ -20,6 +20,7 @@
 #include "host/lv2/lv2_instance.h"
 #include "host/lv2/open_instrument.h"
 #include "host/vst_host.h"
+#include "orvanta_program_info.h"
 #include "tools/render/demo_phrase.h"
 #include "tools/render/factory_preset_option.h"
 #include "tools/render/lv2_info.h"
@@ -479,18 +480,22 @@ int run(int argc, char** argv) {
     app.add_flag("--info", options.info,
                  "Print the plug-in's identity, flags and parameters (LV2: its ports), then exit");
     app.add_flag("-q,--quiet", options.quiet, "Print nothing but warnings and errors");
+    app.set_version_flag("--version",
+                         std::string(kToolName) + " " + kVersionText + "\n" + kVersionNotice);
 
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        return app.exit(e);
     } catch (const CLI::ParseError& e) {
         printError(std::string(e.what()) + " (see --help)");
-        return 1;
+        return kExitUsage;
     }
     if (!std::isfinite(options.tail)) {
         printError("--tail: " + std::to_string(options.tail) + " is not a number of seconds");
-        return 1;
+        return kExitUsage;
     }
     if (options.normalizeDbfs && !std::isfinite(*options.normalizeDbfs)) {
         printError("--normalize: " + std::to_string(*options.normalizeDbfs) +

@@ -13,6 +13,7 @@
 #include <iostream>
 
 #include "host/plugin_file_check.h"
+#include "orvanta_program_info.h"
 #ifndef _WIN32
 #include "host/lv2/open_instrument.h"
 #include "tools/validate/lv2/lv2_checks.h"
@@ -350,9 +351,13 @@ int run(int argc, char** argv) {
                    "Plug-in files (shared libraries), or folders to search for them; an LV2 "
                    "bundle folder (NAME.lv2) or plug-in URI gets the LV2 checks")
         ->required();
+    app.set_version_flag("--version",
+                         std::string(kToolName) + " " + kVersionText + "\n" + kVersionNotice);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& help) {
+        return app.exit(help);
+    } catch (const CLI::CallForVersion& help) {
         return app.exit(help);
     } catch (const CLI::ParseError& error) {
         printError(std::string(error.what()) + " (see --help)");

@@ -50,11 +50,12 @@ const std::vector<std::string> kInputs = {"cut.so",    "good.mid",   "meta.mid",
                                           "smpte.mid", "tempo0.mid", "text.so"};
 const std::string kLongName(300, 'x');
 
-TEST(RenderErrorsTest, EachFailureGivesOneLineAndStatusOneAndLeavesNoFile) {
+TEST(RenderErrorsTest, EachFailureGivesOneLineAndItsStatusAndLeavesNoFile) {
     struct Case {
         const char* name;
         std::vector<std::string> args;
         std::vector<std::string> expected;  // parts of the one error line
+        int status = 1;                     // 2: the command line itself was refused
     };
     const Case cases[] = {
         {"missing plug-in", {"/no/such/Plugin.so"}, {"/no/such/Plugin.so"}},
@@ -121,19 +122,19 @@ TEST(RenderErrorsTest, EachFailureGivesOneLineAndStatusOneAndLeavesNoFile) {
         {"too long for a WAV file",
          {kKorvel, "--rate", "384000", "--tail", "3600"},
          {"does not fit in a WAV file"}},
-        {"unknown format", {kKorvel, "--format", "mp3"}, {"--format", "mp3"}},
-        {"rate out of range", {kKorvel, "--rate", "0"}, {"--rate"}},
-        {"rate not a number", {kKorvel, "--rate", "fast"}, {"--rate"}},
-        {"negative tail", {kKorvel, "--tail", "-1"}, {"--tail"}},
-        {"tail not a number", {kKorvel, "--tail", "nan"}, {"--tail"}},
-        {"no plug-in", {"--midi", "good.mid"}, {"plugin"}},
+        {"unknown format", {kKorvel, "--format", "mp3"}, {"--format", "mp3"}, 2},
+        {"rate out of range", {kKorvel, "--rate", "0"}, {"--rate"}, 2},
+        {"rate not a number", {kKorvel, "--rate", "fast"}, {"--rate"}, 2},
+        {"negative tail", {kKorvel, "--tail", "-1"}, {"--tail"}, 2},
+        {"tail not a number", {kKorvel, "--tail", "nan"}, {"--tail"}, 2},
+        {"no plug-in", {"--midi", "good.mid"}, {"plugin"}, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder folder;
         writeInputs(folder);
         const ToolRun run = runTool(c.args, folder.path());
-        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.status, c.status);
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err.rfind("orvanta-render: error: ", 0), 0u) << run.err;
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
