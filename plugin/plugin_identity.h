@@ -14,7 +14,8 @@ constexpr const char* kEffectName =
     kSynthVariant == SynthVariant::Subtractive ? "Korvel" : "Lunder";
 constexpr const char* kVendorName = "Talmerin";
 constexpr const char* kProductName = "Orvanta";
-constexpr VstInt32 kVendorVersion = kVersionNumber;
+// The release's major version: hosts have always been told 1.
+constexpr VstInt32 kVendorVersion = kVersionMajor;
 // Hosts tell plug-ins apart by this number, so each instrument has its own: four characters
 // read as a big-endian number, 'OrKv' for Korvel and 'OrLd' for Lunder.
 constexpr VstInt32 kKorvelUniqueId = 0x4F724B76;

@@ -287,9 +287,8 @@ TEST(RenderToolTest, InfoPrintsIdentityFlagsAndEveryParameter) {
     };
     const Case cases[] = {
         {kKorvel,
-         {"Effect name +Korvel", "Vendor +Talmerin", "Product +Orvanta",
-          "Vendor version +" + std::to_string(kVersionNumber), "Unique ID +0x4F724B76 'OrKv'",
-          "VST version +2400", "Category +synth \\(2\\)",
+         {"Effect name +Korvel", "Vendor +Talmerin", "Product +Orvanta", "Vendor version +1",
+          "Unique ID +0x4F724B76 'OrKv'", "VST version +2400", "Category +synth \\(2\\)",
           "Flags +0x[0-9A-F]+ \\(.*CanReplacing.*IsSynth.*\\)", "Inputs +2", "Outputs +2",
           "Programs +1 \\(current: \"default\"\\)", "Parameters +15", " +0 +noise +0\\.000000 +Off",
           " +4 +Attack +s +0\\.250000 +\\S+", " +14 +Vol +dB +1\\.000000 +\\S+"},
