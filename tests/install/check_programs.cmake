@@ -12,7 +12,10 @@ foreach(program IN LISTS PROGRAMS)
      OR NOT out MATCHES "License GPL-3.0-or-later")
     message(FATAL_ERROR "${name} --version (${status}): ${out}${err}")
   endif()
-  execute_process(COMMAND "${program}" --no-such-option OUTPUT_VARIABLE out ERROR_VARIABLE err
+  # No display: korvel and lunder would also show the failure in a window, as nobody reads
+  # their standard error here.
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY "${program}" --no-such-option
+    OUTPUT_VARIABLE out ERROR_VARIABLE err
     RESULT_VARIABLE status TIMEOUT 30)
   string(REGEX MATCHALL "\n" lines "${err}")
   list(LENGTH lines line_count)

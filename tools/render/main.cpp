@@ -500,12 +500,12 @@ int run(int argc, char** argv) {
     if (options.normalizeDbfs && !std::isfinite(*options.normalizeDbfs)) {
         printError("--normalize: " + std::to_string(*options.normalizeDbfs) +
                    " is not a level in dBFS");
-        return 1;
+        return kExitUsage;
     }
     if (!options.plotPath.empty() && !namesPng(options.plotPath)) {
         printError("--plot: '" + options.plotPath +
                    "' does not name a .png file (the picture is written as PNG)");
-        return 1;
+        return kExitUsage;
     }
     installSignalHandlers();
     return render(options);
