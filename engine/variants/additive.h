@@ -1,7 +1,8 @@
 // SPDX-FileCopyrightText: 2026 Orvanta
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// Lunder: the sum of the first four harmonics, weighted by Amp1..Amp4, no tremolo, a cutoff a
+// Lunder: the sum of the first four harmonics, weighted by Amp1..Amp4 (those below half the
+// sample rate only), no tremolo, a cutoff a
 // tenth of the filter envelope's level above the note, releases from wherever the levels stand.
 // The plain per-frame form first, then the vector form of the render loop (compiled once per
 // instruction set).
@@ -23,6 +24,38 @@
     ((frequency) + ((level) / (ten)) * (frequency))
 
 namespace orvanta {
+
+// A harmonic at or above half the sample rate would fold back to a frequency that is no harmonic
+// of the note, so it is left out. Over the last stretch below, from this share of the rate, it
+// fades out linearly, so that a change of rate does not switch it off at once.
+constexpr float kHarmonicFadeStart = 0.46f;
+
+// The weight of a harmonic of `frequency` hertz: 1 below the fade, 0 from half the rate on.
+inline float harmonicWeight(float frequency, float sampleRate) {
+    const float share = frequency / sampleRate;
+    if (share < kHarmonicFadeStart) {
+        return 1.0f;
+    }
+    if (!(share < 0.5f)) {
+        return 0.0f;
+    }
+    return (0.5f - share) / (0.5f - kHarmonicFadeStart);
+}
+
+// Amp1..Amp4 as a note of `frequency` plays them: each times its harmonic's weight, a harmonic
+// left out at 0. A note whose harmonics all lie below the fade keeps the values as they are.
+inline void weightedHarmonicAmps(const float* amp, float frequency, float sampleRate,
+                                 float* weighted) {
+    const bool allBelowFade = 4.0f * frequency / sampleRate < kHarmonicFadeStart;
+    for (int h = 0; h < 4; ++h) {
+        if (allBelowFade) {
+            weighted[h] = amp[h];
+            continue;
+        }
+        const float weight = harmonicWeight(static_cast<float>(h + 1) * frequency, sampleRate);
+        weighted[h] = weight == 1.0f ? amp[h] : weight == 0.0f ? 0.0f : weight * amp[h];
+    }
+}
 
 struct Additive {
     // index, realValue, default, min, max, name, label, kind, readOnly. A narrower filter
@@ -62,9 +95,11 @@ struct Additive {
     static float oscillatorSample(const VoiceState& v, const FrameInputs& in) {
         const double cycles = static_cast<double>(v.frequency) * in.time;
         const double tone = cycles + static_cast<double>(v.phaseOffset);
+        float amp[4];
+        weightedHarmonicAmps(in.harmonicAmp, v.frequency, in.sampleRate, amp);
         float sum = 0.0f;
         for (int h = 0; h < 4; ++h) {
-            sum += in.harmonicAmp[h] * sineOfCycles(tone * (h + 1));
+            sum += amp[h] * sineOfCycles(tone * (h + 1));
         }
         return sum / 4.0f;
     }
@@ -156,7 +191,9 @@ struct AdditiveVector {
     // The voice's samples of the chunk.
     static void fillVoice(const FrameInputs& in, RenderScratch& s, double frequency,
                           double phaseOffset, float* out, int lanes) {
-        fillHarmonicSum(s.time, frequency, phaseOffset, in.harmonicAmp, out, lanes);
+        float amp[4];
+        weightedHarmonicAmps(in.harmonicAmp, static_cast<float>(frequency), in.sampleRate, amp);
+        fillHarmonicSum(s.time, frequency, phaseOffset, amp, out, lanes);
     }
 };
 

@@ -111,6 +111,25 @@ inline EnvelopeRun stepKeptEnvelope(float status, float& level, float& attackLef
     return {true, false};
 }
 
+// Four lanes of floats: a group of voices stepped together.
+using D4 = hn::CappedTag<float, 4>;
+
+#if HWY_TARGET != HWY_SCALAR
+// Rows r0..r3 (frames k..k+3, lane m holding voice m) stored as columns: out[m][k..k+3].
+template <class V>
+void store4x4(D4 d4, V r0, V r1, V r2, V r3, float* const* out, int k) {
+    const hn::Repartition<double, D4> d2;
+    const auto t0 = hn::BitCast(d2, hn::InterleaveLower(d4, r0, r1));  // a0 b0 a1 b1
+    const auto t1 = hn::BitCast(d2, hn::InterleaveLower(d4, r2, r3));  // c0 d0 c1 d1
+    const auto t2 = hn::BitCast(d2, hn::InterleaveUpper(d4, r0, r1));  // a2 b2 a3 b3
+    const auto t3 = hn::BitCast(d2, hn::InterleaveUpper(d4, r2, r3));  // c2 d2 c3 d3
+    hn::StoreU(hn::BitCast(d4, hn::InterleaveLower(d2, t0, t1)), d4, out[0] + k);
+    hn::StoreU(hn::BitCast(d4, hn::InterleaveUpper(d2, t0, t1)), d4, out[1] + k);
+    hn::StoreU(hn::BitCast(d4, hn::InterleaveLower(d2, t2, t3)), d4, out[2] + k);
+    hn::StoreU(hn::BitCast(d4, hn::InterleaveUpper(d2, t2, t3)), d4, out[3] + k);
+}
+#endif
+
 // One envelope (amplitude or filter) of every slot, as the voice pool holds it.
 struct EnvelopeSlots {
     const float* status;
@@ -119,68 +138,129 @@ struct EnvelopeSlots {
     const float* attackStep;
     float* decayLeft;
     const float* decayStep;
+    const float* releaseRate;
 };
 
-// The envelopes of the sounding voices (`voices`, the chunk arrays of slots `slots`) whose level
-// ramps through the whole chunk in one stage (an attack that goes on past its end, or a decay
-// that lasts at least to its end), stepped together: one vector addition per frame for all of
-// them, lane i holding voice i, the very additions each voice's own ramp makes. `ramped[i]`
-// tells which voice took them; the others are left to stepKeptEnvelope.
+// Which voices stepTogether took, and whose release ended in the chunk.
+struct TogetherRuns {
+    bool stepped[kNumVoices];
+    bool ended[kNumVoices];
+};
+
+// The envelopes of the sounding voices (`voices`, the chunk arrays of slots `slots`) that keep to
+// one stage through the whole chunk, stepped together: lane i holds voice i, and each frame takes
+// one vector step for all of them, the very steps each voice's own run takes. A ramp (an attack
+// that goes on past the chunk's end, or a decay that lasts at least to it) adds its step; a
+// release (of a level above 0) adds level x rate and ends at 0 below kSilentLevel, where it stays,
+// since 0 x rate adds nothing. `runs.stepped[i]` tells which voice was taken; the others are left
+// to stepKeptEnvelope.
 template <class LevelsOf>
-void rampTogether(const EnvelopeSlots& e, const int* slots, VoiceChunk* const* voices, int count,
-                  LevelsOf levelsOf, int frames, int lanes, bool* ramped) {
+void stepTogether(const EnvelopeSlots& e, const int* slots, VoiceChunk* const* voices, int count,
+                  LevelsOf levelsOf, int frames, int lanes, TogetherRuns& runs) {
     constexpr int kGroupLanes = 16;  // at least the lanes of any float vector
     float start[kGroupLanes * 2] = {};
     float step[kGroupLanes * 2] = {};
+    float rate[kGroupLanes * 2] = {};
+    float releases[kGroupLanes * 2] = {};  // all bits set in the lanes of a release
     int members[kNumVoices];
     int n = 0;
     const auto whole = static_cast<float>(frames);
     for (int i = 0; i < count; ++i) {
         const int v = slots[i];
-        ramped[i] = false;
-        if (e.status[v] != kVoiceHeld) {
-            continue;
-        }
-        if (e.attackLeft[v] > whole) {
-            step[n] = e.attackStep[v];
-        } else if (e.attackLeft[v] <= 0.0f && e.decayLeft[v] >= whole) {
-            step[n] = e.decayStep[v];
+        runs.stepped[i] = false;
+        runs.ended[i] = false;
+        if (e.status[v] == kVoiceHeld) {
+            if (e.attackLeft[v] > whole) {
+                step[n] = e.attackStep[v];
+            } else if (e.attackLeft[v] <= 0.0f && e.decayLeft[v] >= whole) {
+                step[n] = e.decayStep[v];
+            } else {
+                continue;
+            }
+            rate[n] = 0.0f;
+            releases[n] = 0.0f;
+        } else if (e.status[v] == kVoiceReleased && e.level[v] > 0.0f) {
+            step[n] = 0.0f;
+            rate[n] = e.releaseRate[v];
+            releases[n] = std::bit_cast<float>(~std::uint32_t{0});
         } else {
             continue;
         }
         start[n] = e.level[v];
         members[n++] = i;
-        ramped[i] = true;
+        runs.stepped[i] = true;
     }
     if (n < 2) {
         if (n == 1) {
-            ramped[members[0]] = false;  // one ramp alone gains nothing
+            runs.stepped[members[0]] = false;  // one voice alone gains nothing
         }
         return;
     }
-    const DF df;
-    const int width = static_cast<int>(hn::Lanes(df));
-    float levels[kChunkFrames * kGroupLanes * 2];
-    const int stride = (n + width - 1) / width * width;
-    for (int g = 0; g < n; g += width) {
-        auto level = hn::LoadU(df, start + g);
-        const auto by = hn::LoadU(df, step + g);
+    // Groups of four voices, four frames at a time: the four steps' vectors, frame by frame,
+    // are turned into each voice's four frames to be stored. The groups' steps are independent,
+    // so the three are taken side by side.
+    const D4 d4;
+    const auto silent = hn::Set(d4, kSilentLevel);
+    const auto stepOf = [&](auto level, auto by, auto times, auto isRelease) {
+        const auto ramped = hn::Add(level, by);
+        const auto released = hn::Add(level, hn::Mul(level, times));
+        return hn::IfThenElse(isRelease, hn::IfThenZeroElse(hn::Lt(released, silent), released),
+                              ramped);
+    };
+    float unused[kChunkFrames + 4];
+    float* out[kGroupLanes * 2];
+    for (int m = 0; m < kGroupLanes * 2; ++m) {
+        out[m] = m < n ? levelsOf(*voices[members[m]]) : unused;
+    }
+#if HWY_TARGET == HWY_SCALAR
+    for (int g = 0; g < n; ++g) {
+        auto level = hn::LoadU(d4, start + g);
+        const auto by = hn::LoadU(d4, step + g);
+        const auto times = hn::LoadU(d4, rate + g);
+        const auto isRelease = hn::MaskFromVec(hn::LoadU(d4, releases + g));
         for (int k = 0; k < frames; ++k) {
-            level = hn::Add(level, by);
-            hn::StoreU(level, df, levels + k * stride + g);
+            level = stepOf(level, by, times, isRelease);
+            out[g][k] = hn::GetLane(level);
         }
     }
+#else
+    static_assert(kNumVoices <= 12, "three groups of four voices");
+    auto level0 = hn::LoadU(d4, start), level1 = hn::LoadU(d4, start + 4),
+         level2 = hn::LoadU(d4, start + 8);
+    const auto by0 = hn::LoadU(d4, step), by1 = hn::LoadU(d4, step + 4),
+               by2 = hn::LoadU(d4, step + 8);
+    const auto times0 = hn::LoadU(d4, rate), times1 = hn::LoadU(d4, rate + 4),
+               times2 = hn::LoadU(d4, rate + 8);
+    const auto release0 = hn::MaskFromVec(hn::LoadU(d4, releases)),
+               release1 = hn::MaskFromVec(hn::LoadU(d4, releases + 4)),
+               release2 = hn::MaskFromVec(hn::LoadU(d4, releases + 8));
+    for (int k = 0; k < frames; k += 4) {
+        const auto a0 = stepOf(level0, by0, times0, release0);
+        const auto b0 = stepOf(level1, by1, times1, release1);
+        const auto c0 = stepOf(level2, by2, times2, release2);
+        const auto a1 = stepOf(a0, by0, times0, release0);
+        const auto b1 = stepOf(b0, by1, times1, release1);
+        const auto c1 = stepOf(c0, by2, times2, release2);
+        const auto a2 = stepOf(a1, by0, times0, release0);
+        const auto b2 = stepOf(b1, by1, times1, release1);
+        const auto c2 = stepOf(c1, by2, times2, release2);
+        level0 = stepOf(a2, by0, times0, release0);
+        level1 = stepOf(b2, by1, times1, release1);
+        level2 = stepOf(c2, by2, times2, release2);
+        store4x4(d4, a0, a1, a2, level0, out, k);
+        store4x4(d4, b0, b1, b2, level1, out + 4, k);
+        store4x4(d4, c0, c1, c2, level2, out + 8, k);
+    }
+#endif
     for (int m = 0; m < n; ++m) {
         const int i = members[m];
         const int v = slots[i];
-        float* out = levelsOf(*voices[i]);
-        for (int k = 0; k < frames; ++k) {
-            out[k] = levels[k * stride + m];
-        }
-        const float last = out[frames - 1];
-        fillConstant(out, last, frames, lanes);
+        const float last = out[m][frames - 1];
+        fillConstant(out[m], last, frames, lanes);
         e.level[v] = last;
-        if (e.attackLeft[v] > whole) {
+        if (e.status[v] != kVoiceHeld) {
+            runs.ended[i] = last == 0.0f;
+        } else if (e.attackLeft[v] > whole) {
             e.attackLeft[v] -= whole;
         } else {
             e.decayLeft[v] -= whole;

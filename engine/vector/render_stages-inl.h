@@ -86,18 +86,19 @@ inline bool renderChunk(EngineState& state, const FrameInputs& in, RenderScratch
     for (int i = 0; i < count; ++i) {
         s.soundingVoice[i] = &s.voice[s.sounding[i]];
     }
-    bool ramped[kNumVoices];
-    rampTogether(
+    TogetherRuns together;
+    stepTogether(
         {pool.status, pool.ampLevel, pool.ampAttackLeft, pool.ampAttackStep, pool.ampDecayLeft,
-         pool.ampDecayStep},
+         pool.ampDecayStep, pool.ampReleaseRate},
         s.sounding, s.soundingVoice, count, [](VoiceChunk& c) { return c.amp; }, frames, lanes,
-        ramped);
+        together);
     for (int i = 0; i < count; ++i) {
         const int v = s.sounding[i];
         VoiceChunk& c = s.voice[v];
         VariantVector::fillVoice(in, s, pool.frequency[v], pool.phaseOffset[v], c.signal, lanes);
-        if (ramped[i]) {
+        if (together.stepped[i]) {
             c.ampHeld = false;
+            releaseEnded = releaseEnded || together.ended[i];
             continue;
         }
         const EnvelopeRun amp = stepKeptEnvelope(
@@ -110,17 +111,18 @@ inline bool renderChunk(EngineState& state, const FrameInputs& in, RenderScratch
     if (filterOn) {
         const ReachInputs chunkReach = chunkReachInputs(in);
         bool everyStepRuns = true;
-        rampTogether(
+        stepTogether(
             {pool.status, pool.filterLevel, pool.filterAttackLeft, pool.filterAttackStep,
-             pool.filterDecayLeft, pool.filterDecayStep},
+             pool.filterDecayLeft, pool.filterDecayStep, pool.filterReleaseRate},
             s.sounding, s.soundingVoice, count, [](VoiceChunk& c) { return c.filterLevel; }, frames,
-            lanes, ramped);
+            lanes, together);
         for (int i = 0; i < count; ++i) {
             const int v = s.sounding[i];
             VoiceChunk& c = s.voice[v];
             EnvelopeRun run{false, false};
-            if (ramped[i]) {
+            if (together.stepped[i]) {
                 c.filterLevelHeld = false;
+                run.ended = together.ended[i];
             } else {
                 run = stepKeptEnvelope(pool.status[v], pool.filterLevel[v],
                                        pool.filterAttackLeft[v], pool.filterAttackStep[v],
