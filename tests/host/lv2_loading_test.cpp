@@ -187,7 +187,9 @@ TEST(Lv2Loading, PortIndexFaultsAreOneLineNamingTheFault) {
         ASSERT_GE(outcome.failure, 0) << "the child ended with " << outcome.status;
         EXPECT_FALSE(outcome.opened);
         EXPECT_EQ(outcome.failure, static_cast<int>(Lv2OpenFailure::Ports)) << outcome.error;
-        EXPECT_EQ(outcome.error.rfind("'" + std::string(kUri) + "': ", 0), 0u) << outcome.error;
+        std::string start = "'";
+        start.append(kUri).append("': ");
+        EXPECT_EQ(outcome.error.rfind(start, 0), 0u) << outcome.error;
         EXPECT_NE(outcome.error.find(c.fault), std::string::npos) << outcome.error;
         EXPECT_EQ(outcome.error.find('\n'), std::string::npos) << outcome.error;
     }
