@@ -74,7 +74,7 @@ struct CEditor::SliderBitmaps {
 
 bool CEditor::buildWindow(void* parentWindow) {
     const CRect size(0, 0, layout::kWindowWidth, layout::kWindowHeight);
-    CFrame* newFrame = new CFrame(size, parentWindow, this, getFrameSurface());
+    CFrame* newFrame = new CFrame(size, parentWindow, this, getFrameSurface(), getKeySource());
     SliderBitmaps bitmaps;
     if (!newFrame->isValid() || !bitmaps.load()) {
         newFrame->forget();

@@ -4,15 +4,15 @@
 // Windows only: the loader hands the plug-in DLL its module handle here.
 #include <windows.h>
 
-#include "platform/vst/module_handle.h"
+#include "platform/gui/module_handle.h"
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
     if (reason == DLL_PROCESS_ATTACH) {
-        orvanta::setModuleHandle(instance);
+        orvanta::gui::setModuleHandle(instance);
         // No thread attach and detach calls: the plug-in keeps no per-thread state.
         DisableThreadLibraryCalls(instance);
     } else if (reason == DLL_PROCESS_DETACH) {
-        orvanta::setModuleHandle(nullptr);
+        orvanta::gui::setModuleHandle(nullptr);
     }
     return TRUE;
 }

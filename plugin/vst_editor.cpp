@@ -5,6 +5,69 @@
 
 #include "platform/vst/audio_effect.h"
 
+namespace {
+
+// A key as the host passes it on (VKEY_* and MODIFIER_* codes), as the toolkit knows it.
+KeyEvent keyEventOf(VstInt32 character, VstInt32 virtualKey, VstInt32 modifiers) {
+    KeyEvent key;
+    key.character = character;
+    switch (virtualKey) {
+        case VKEY_BACK:
+            key.virt = VirtualKey::Back;
+            break;
+        case VKEY_TAB:
+            key.virt = VirtualKey::Tab;
+            break;
+        case VKEY_RETURN:
+            key.virt = VirtualKey::Return;
+            break;
+        case VKEY_ESCAPE:
+            key.virt = VirtualKey::Escape;
+            break;
+        case VKEY_SPACE:
+            key.virt = VirtualKey::Space;
+            break;
+        case VKEY_END:
+            key.virt = VirtualKey::End;
+            break;
+        case VKEY_HOME:
+            key.virt = VirtualKey::Home;
+            break;
+        case VKEY_LEFT:
+            key.virt = VirtualKey::Left;
+            break;
+        case VKEY_UP:
+            key.virt = VirtualKey::Up;
+            break;
+        case VKEY_RIGHT:
+            key.virt = VirtualKey::Right;
+            break;
+        case VKEY_DOWN:
+            key.virt = VirtualKey::Down;
+            break;
+        case VKEY_PAGEUP:
+            key.virt = VirtualKey::PageUp;
+            break;
+        case VKEY_PAGEDOWN:
+            key.virt = VirtualKey::PageDown;
+            break;
+        default:
+            break;  // a character key, or one no control answers
+    }
+    if ((modifiers & MODIFIER_SHIFT) != 0) {
+        key.modifiers |= kShift;
+    }
+    if ((modifiers & MODIFIER_CONTROL) != 0) {
+        key.modifiers |= kControl;
+    }
+    if ((modifiers & MODIFIER_ALTERNATE) != 0) {
+        key.modifiers |= kAlt;
+    }
+    return key;
+}
+
+}  // namespace
+
 VstEditor::VstEditor(AudioEffectX* effect, const orvanta::ParamTable& table)
     : AEffEditor(effect), plugin(*effect), table(table), window(*this) {
     rect.right = static_cast<VstInt16>(window.width());
@@ -34,11 +97,11 @@ void VstEditor::idle() {
 }
 
 VstInt32 VstEditor::onKeyDown(VstInt32 character, VstInt32 virtualKey, VstInt32 modifiers) {
-    return window.onKeyDown({character, virtualKey, modifiers}) ? 1 : 0;
+    return window.onKeyDown(keyEventOf(character, virtualKey, modifiers)) ? 1 : 0;
 }
 
 VstInt32 VstEditor::onKeyUp(VstInt32 character, VstInt32 virtualKey, VstInt32 modifiers) {
-    return window.onKeyUp({character, virtualKey, modifiers}) ? 1 : 0;
+    return window.onKeyUp(keyEventOf(character, virtualKey, modifiers)) ? 1 : 0;
 }
 
 float VstEditor::value(int index) const {

@@ -12,69 +12,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/gui/x11_keys.h"
 #include "plugin/plugin_identity.h"
 
 namespace orvanta {
-namespace {
-
-// X keys as a plug-in host forwards them to an editor.
-VstKeyCode keyCodeOf(XKeyEvent& key) {
-    VstKeyCode code;
-    char text[8] = {};
-    KeySym sym = 0;
-    const int length = XLookupString(&key, text, sizeof text - 1, &sym, nullptr);
-    switch (sym) {
-        case XK_Left:
-            code.virt = VKEY_LEFT;
-            break;
-        case XK_Right:
-            code.virt = VKEY_RIGHT;
-            break;
-        case XK_Up:
-            code.virt = VKEY_UP;
-            break;
-        case XK_Down:
-            code.virt = VKEY_DOWN;
-            break;
-        case XK_Home:
-            code.virt = VKEY_HOME;
-            break;
-        case XK_End:
-            code.virt = VKEY_END;
-            break;
-        case XK_Return:
-            code.virt = VKEY_RETURN;
-            break;
-        case XK_Escape:
-            code.virt = VKEY_ESCAPE;
-            break;
-        case XK_Tab:
-            code.virt = VKEY_TAB;
-            break;
-        case XK_BackSpace:
-            code.virt = VKEY_BACK;
-            break;
-        case XK_space:
-            code.virt = VKEY_SPACE;
-            break;
-        default:
-            if (length == 1) {
-                code.character = static_cast<unsigned char>(text[0]);
-            }
-    }
-    if ((key.state & ShiftMask) != 0) {
-        code.modifier |= MODIFIER_SHIFT;
-    }
-    if ((key.state & ControlMask) != 0) {
-        code.modifier |= MODIFIER_CONTROL;
-    }
-    if ((key.state & Mod1Mask) != 0) {
-        code.modifier |= MODIFIER_ALTERNATE;
-    }
-    return code;
-}
-
-}  // namespace
 
 std::unique_ptr<StandaloneWindow> StandaloneWindow::create(std::string& error) {
     std::unique_ptr<StandaloneWindow> window(new StandaloneWindow);
@@ -262,7 +203,7 @@ void StandaloneWindow::handleKey(XKeyEvent key, bool down) {
         }
         return;
     }
-    const VstKeyCode code = keyCodeOf(key);
+    const KeyEvent code = gui::keyEventOf(key);
     if (down) {
         editor_->onKeyDown(code);
     } else {

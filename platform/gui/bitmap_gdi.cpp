@@ -11,13 +11,13 @@
 #include "platform/gui/bitmap.h"
 #include "platform/gui/draw_context.h"
 #include "platform/gui/gdi_image.h"
-#include "platform/vst/module_handle.h"
+#include "platform/gui/module_handle.h"
 
 namespace {
 
 // The plug-in DLL; a program that carries the resources itself (a test) has no stored handle.
 HMODULE resourceModule() {
-    void* module = orvanta::moduleHandle();
+    void* module = orvanta::gui::moduleHandle();
     return module != nullptr ? static_cast<HMODULE>(module) : GetModuleHandleA(nullptr);
 }
 

@@ -25,7 +25,7 @@ class Hold {
 }  // namespace
 
 CFrame::CFrame(const CRect& size, void* parentWindow, orvanta::gui::FrameEditor* editor,
-               FrameSurface surface)
+               FrameSurface surface, orvanta::gui::KeySource keys)
     : CView(size), editor_(editor) {
     frame_ = this;
     if (size.isEmpty()) {
@@ -36,7 +36,7 @@ CFrame::CFrame(const CRect& size, void* parentWindow, orvanta::gui::FrameEditor*
         return;
     }
     if (surface == FrameSurface::ChildWindow) {
-        window_ = orvanta::gui::createChildWindow(parentWindow, size.right, size.bottom);
+        window_ = orvanta::gui::createChildWindow(parentWindow, size.right, size.bottom, keys);
         if (window_ == nullptr) {
             return;
         }
@@ -243,7 +243,7 @@ bool CFrame::onWheel(CPoint where, float distance, CButtonState buttons) {
     return view->onWheel(where, distance, buttons);
 }
 
-bool CFrame::onKeyDown(const VstKeyCode& key) {
+bool CFrame::onKeyDown(const KeyEvent& key) {
     if (closed_ || focusView_ == nullptr || !focusView_->getMouseEnabled()) {
         return false;
     }
@@ -252,7 +252,7 @@ bool CFrame::onKeyDown(const VstKeyCode& key) {
     return focusView_->onKeyDown(key);
 }
 
-bool CFrame::onKeyUp(const VstKeyCode& key) {
+bool CFrame::onKeyUp(const KeyEvent& key) {
     if (closed_ || focusView_ == nullptr || !focusView_->getMouseEnabled()) {
         return false;
     }

@@ -20,9 +20,10 @@ enum class FrameSurface { ChildWindow, Offscreen };
 class CFrame : public CView, private orvanta::gui::WindowEventSink {
   public:
     // size: the window rectangle (left and top 0). parentWindow is the host's window handle,
-    // unused offscreen; editor may be null.
+    // unused offscreen; editor may be null. keys: where the child window's keys come from.
     CFrame(const CRect& size, void* parentWindow, orvanta::gui::FrameEditor* editor,
-           FrameSurface surface = FrameSurface::ChildWindow);
+           FrameSurface surface = FrameSurface::ChildWindow,
+           orvanta::gui::KeySource keys = orvanta::gui::KeySource::HostCalls);
     ~CFrame() override;
 
     // False when the image or the window could not be built; such a frame shows nothing.
@@ -59,8 +60,8 @@ class CFrame : public CView, private orvanta::gui::WindowEventSink {
     void onMouseMoved(CPoint where, CButtonState buttons) override;
     void onMouseUp(CPoint where, CButtonState buttons) override;
     bool onWheel(CPoint where, float distance, CButtonState buttons) override;
-    bool onKeyDown(const VstKeyCode& key) override;
-    bool onKeyUp(const VstKeyCode& key) override;
+    bool onKeyDown(const KeyEvent& key) override;
+    bool onKeyUp(const KeyEvent& key) override;
 
     // The frame's image as last drawn.
     NativeImage getImage() const { return image_; }

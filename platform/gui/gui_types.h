@@ -98,10 +98,30 @@ enum CButton : CButtonState {
     kAlt = 1 << 5,
 };
 
-// A key as the host forwards it: the character, the platform's virtual key code (VKEY_*) and
-// its modifier bits (MODIFIER_*).
-struct VstKeyCode {
+// The keys a control may answer by name; any other key comes as its character.
+enum class VirtualKey : std::int32_t {
+    Other = 0,  // a key without a name here (not None: X11 defines that as a macro)
+    Back,
+    Tab,
+    Return,
+    Escape,
+    Space,
+    End,
+    Home,
+    Left,
+    Up,
+    Right,
+    Down,
+    PageUp,
+    PageDown,
+};
+
+// A key pressed or released: the character it types (0 when the source gives none), its name
+// (Other for the rest), and the modifier keys held with it (kShift, kControl, kAlt).
+struct KeyEvent {
     std::int32_t character = 0;
-    std::int32_t virt = 0;
-    std::int32_t modifier = 0;
+    VirtualKey virt = VirtualKey::Other;
+    CButtonState modifiers = 0;
+
+    constexpr bool operator==(const KeyEvent&) const = default;
 };

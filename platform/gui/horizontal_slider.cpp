@@ -5,7 +5,6 @@
 
 #include "platform/gui/bitmap.h"
 #include "platform/gui/frame.h"
-#include "platform/vst/vst_abi.h"
 
 CHorizontalSlider::CHorizontalSlider(const CRect& size, CControlListener* listener, long tag,
                                      CCoord minPos, CCoord maxPos, CBitmap* handle,
@@ -142,38 +141,38 @@ bool CHorizontalSlider::onWheel(CPoint where, float distance, CButtonState butto
     return true;
 }
 
-bool CHorizontalSlider::onKeyDown(const VstKeyCode& key) {
+bool CHorizontalSlider::onKeyDown(const KeyEvent& key) {
     if (!mouseEnabled_ || dragging_) {
         return false;
     }
     float direction = 0.0f;
     switch (key.virt) {
-        case VKEY_RIGHT:
-        case VKEY_UP:
+        case VirtualKey::Right:
+        case VirtualKey::Up:
             direction = 1.0f;
             break;
-        case VKEY_LEFT:
-        case VKEY_DOWN:
+        case VirtualKey::Left:
+        case VirtualKey::Down:
             direction = -1.0f;
             break;
         default:
             return false;
     }
     const float increment =
-        (key.modifier & MODIFIER_SHIFT) != 0 ? kWheelIncrement / 10.0f : kWheelIncrement;
+        (key.modifiers & kShift) != 0 ? kWheelIncrement / 10.0f : kWheelIncrement;
     step(direction * increment);
     return true;
 }
 
-bool CHorizontalSlider::onKeyUp(const VstKeyCode& key) {
+bool CHorizontalSlider::onKeyUp(const KeyEvent& key) {
     if (!mouseEnabled_) {
         return false;
     }
     switch (key.virt) {
-        case VKEY_RIGHT:
-        case VKEY_UP:
-        case VKEY_LEFT:
-        case VKEY_DOWN:
+        case VirtualKey::Right:
+        case VirtualKey::Up:
+        case VirtualKey::Left:
+        case VirtualKey::Down:
             return true;  // the matching key-down was ours
         default:
             return false;

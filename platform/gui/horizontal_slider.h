@@ -36,8 +36,8 @@ class CHorizontalSlider : public CControl {
     void onMouseMoved(CPoint where, CButtonState buttons) override;
     void onMouseUp(CPoint where, CButtonState buttons) override;
     bool onWheel(CPoint where, float distance, CButtonState buttons) override;
-    bool onKeyDown(const VstKeyCode& key) override;
-    bool onKeyUp(const VstKeyCode& key) override;
+    bool onKeyDown(const KeyEvent& key) override;
+    bool onKeyUp(const KeyEvent& key) override;
 
     void removed() override;
 

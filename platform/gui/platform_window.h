@@ -27,8 +27,8 @@ class WindowEventSink {
     virtual void onMouseMoved(CPoint where, CButtonState buttons) = 0;
     virtual void onMouseUp(CPoint where, CButtonState buttons) = 0;
     virtual bool onWheel(CPoint where, float distance, CButtonState buttons) = 0;
-    virtual bool onKeyDown(const VstKeyCode& key) = 0;
-    virtual bool onKeyUp(const VstKeyCode& key) = 0;
+    virtual bool onKeyDown(const KeyEvent& key) = 0;
+    virtual bool onKeyUp(const KeyEvent& key) = 0;
 
   protected:
     ~WindowEventSink() = default;
@@ -47,8 +47,21 @@ class PlatformWindow {
     virtual void* nativeHandle() const = 0;
 };
 
+// How keys reach a child window's frame.
+enum class KeySource {
+    // The host keeps the keyboard and passes on the keys it wants the frame to have through
+    // calls of its own, which reach WindowEditor::onKeyDown; the window takes none.
+    HostCalls,
+    // The window system's key events, on Linux: those the host hands over by giving the window
+    // the focus or sending them to it, and those typed while its window has the focus and the
+    // pointer is over ours. A typed key the frame does not use goes on to the host's window.
+    // Windows: as HostCalls.
+    Window,
+};
+
 // A child window of parentWindow (the host's window handle) with the given size; null when
 // the window system cannot be reached or refuses the window.
-std::unique_ptr<PlatformWindow> createChildWindow(void* parentWindow, CCoord width, CCoord height);
+std::unique_ptr<PlatformWindow> createChildWindow(void* parentWindow, CCoord width, CCoord height,
+                                                  KeySource keys = KeySource::HostCalls);
 
 }  // namespace orvanta::gui

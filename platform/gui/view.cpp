@@ -26,12 +26,12 @@ bool CView::onWheel(CPoint where, float distance, CButtonState buttons) {
     return false;
 }
 
-bool CView::onKeyDown(const VstKeyCode& key) {
+bool CView::onKeyDown(const KeyEvent& key) {
     (void)key;
     return false;
 }
 
-bool CView::onKeyUp(const VstKeyCode& key) {
+bool CView::onKeyUp(const KeyEvent& key) {
     (void)key;
     return false;
 }

@@ -25,8 +25,8 @@ class CView : public CBaseObject {
     virtual void onMouseUp(CPoint where, CButtonState buttons);
     // distance: wheel notches, positive away from the user.
     virtual bool onWheel(CPoint where, float distance, CButtonState buttons);
-    virtual bool onKeyDown(const VstKeyCode& key);
-    virtual bool onKeyUp(const VstKeyCode& key);
+    virtual bool onKeyDown(const KeyEvent& key);
+    virtual bool onKeyUp(const KeyEvent& key);
 
     virtual bool isDirty() const { return dirty_; }
     virtual void setDirty(bool dirty = true) { dirty_ = dirty; }

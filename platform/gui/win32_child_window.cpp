@@ -8,8 +8,8 @@
 #include <windowsx.h>
 
 #include "platform/gui/gdi_image.h"
+#include "platform/gui/module_handle.h"
 #include "platform/gui/platform_window.h"
-#include "platform/vst/module_handle.h"
 
 namespace orvanta::gui {
 namespace {
@@ -215,9 +215,8 @@ class Win32ChildWindow final : public PlatformWindow {
             case WM_SYSKEYDOWN:
             case WM_SYSKEYUP:
             case WM_SYSCHAR:
-                // Keys belong to the host, which forwards those it wants us to have through
-                // effEditKeyDown and effEditKeyUp; one that reaches this window goes on to the
-                // host's window.
+                // Keys belong to the host, which passes on those it wants us to have through
+                // calls of its own; one that reaches this window goes on to the host's window.
                 if (HWND parent = GetParent(hwnd_); parent != nullptr) {
                     result = SendMessageA(parent, message, wParam, lParam);
                     return true;
@@ -238,7 +237,10 @@ class Win32ChildWindow final : public PlatformWindow {
 
 }  // namespace
 
-std::unique_ptr<PlatformWindow> createChildWindow(void* parentWindow, CCoord width, CCoord height) {
+std::unique_ptr<PlatformWindow> createChildWindow(void* parentWindow, CCoord width, CCoord height,
+                                                  KeySource keys) {
+    // Only plug-in formats whose hosts pass keys on by calls are built for Windows.
+    (void)keys;
     return Win32ChildWindow::create(static_cast<HWND>(parentWindow), width, height);
 }
 

@@ -33,11 +33,11 @@ void WindowEditor::idle() {
     frame->idle();
 }
 
-bool WindowEditor::onKeyDown(const VstKeyCode& key) {
+bool WindowEditor::onKeyDown(const KeyEvent& key) {
     return frame != nullptr && frame->onKeyDown(key);
 }
 
-bool WindowEditor::onKeyUp(const VstKeyCode& key) {
+bool WindowEditor::onKeyUp(const KeyEvent& key) {
     return frame != nullptr && frame->onKeyUp(key);
 }
 

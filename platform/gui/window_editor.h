@@ -35,9 +35,9 @@ class WindowEditor : public FrameEditor {
     virtual void idle();
     bool isOpen() const { return frame != nullptr; }
 
-    // Keys the host forwards while the window has focus; true when the key was used.
-    bool onKeyDown(const VstKeyCode& key);
-    bool onKeyUp(const VstKeyCode& key);
+    // Keys the host passes on through calls of its own; true when the key was used.
+    bool onKeyDown(const KeyEvent& key);
+    bool onKeyUp(const KeyEvent& key);
 
     // Idle work while a control holds the mouse: the editor's idle, the frame's drawing and the
     // host's idle, at most every 50 milliseconds.
@@ -49,6 +49,10 @@ class WindowEditor : public FrameEditor {
     // offscreen image.
     void setFrameSurface(FrameSurface surface) { frameSurface = surface; }
     FrameSurface getFrameSurface() const { return frameSurface; }
+    // Where the next open's child window takes its keys from (by default only from onKeyDown
+    // and onKeyUp).
+    void setKeySource(KeySource keys) { keySource = keys; }
+    KeySource getKeySource() const { return keySource; }
 
   protected:
     // The host's own idle work, called by doIdleStuff.
@@ -60,6 +64,7 @@ class WindowEditor : public FrameEditor {
     int width_;
     int height_;
     FrameSurface frameSurface = FrameSurface::ChildWindow;
+    KeySource keySource = KeySource::HostCalls;
     bool inIdleStuff = false;
     std::chrono::steady_clock::time_point lastIdleStuff{};
 };

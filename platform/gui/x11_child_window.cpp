@@ -15,16 +15,18 @@
 
 #include "platform/gui/platform_window.h"
 #include "platform/gui/x11_error_trap.h"
+#include "platform/gui/x11_keys.h"
 
 namespace orvanta::gui {
 namespace {
 
-// No key events: the keyboard stays the host's (space for its transport and the like), and a
-// key event that reaches our window anyway goes on to the host's window, which X does for
-// events a window does not select. The host forwards the keys it wants us to have through
-// effEditKeyDown and effEditKeyUp.
+// Without key events the keyboard stays the host's (space for its transport and the like): a
+// key event that reaches our window goes on to the host's window, which X does for events a
+// window does not select, and the host passes on the keys it wants us to have by calls of its
+// own. A window that takes keys passes on those it does not use itself.
 constexpr long kEventMask =
     ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | StructureNotifyMask;
+constexpr long kKeyMask = KeyPressMask | KeyReleaseMask;
 
 CButtonState modifierButtons(unsigned int state) {
     CButtonState buttons = 0;
@@ -142,8 +144,8 @@ void removeConnection(Display* display) {
 
 class X11ChildWindow final : public PlatformWindow {
   public:
-    X11ChildWindow(Display* display, Window window, const PixelLayout& layout)
-        : display_(display), window_(window), layout_(layout) {
+    X11ChildWindow(Display* display, Window window, Window parent, const PixelLayout& layout)
+        : display_(display), window_(window), parent_(parent), layout_(layout) {
         gc_ = XCreateGC(display_, window_, 0, nullptr);
         XSetIOErrorExitHandler(display_, &X11ChildWindow::onConnectionLost, this);
     }
@@ -253,6 +255,15 @@ class X11ChildWindow final : public PlatformWindow {
                 sink.onMouseMoved(CPoint(e.x, e.y), heldButtons(e.state));
                 break;
             }
+            case KeyPress:
+            case KeyRelease: {
+                const KeyEvent key = keyEventOf(event.xkey);
+                const bool used = event.type == KeyPress ? sink.onKeyDown(key) : sink.onKeyUp(key);
+                if (!used) {
+                    passToHost(event);
+                }
+                break;
+            }
             case DestroyNotify:
                 // The host destroyed its window, and ours with it.
                 if (event.xdestroywindow.window == window_) {
@@ -262,6 +273,21 @@ class X11ChildWindow final : public PlatformWindow {
             default:
                 break;
         }
+    }
+
+    // A key typed while the host's window has the focus and the pointer is over ours (or while
+    // the host lets ours have the focus), which we do not use, goes where X would have sent it
+    // had we not selected keys: to the host's window, or the nearest of its ancestors that takes
+    // keys. A key the host sent us itself is its own already and goes nowhere.
+    void passToHost(XEvent event) {
+        if (event.xkey.send_event || destroyed_ || lost_) {
+            return;
+        }
+        event.xkey.window = parent_;
+        event.xkey.subwindow = window_;
+        XSendEvent(display_, parent_, True, event.type == KeyPress ? KeyPressMask : KeyReleaseMask,
+                   &event);
+        XFlush(display_);
     }
 
     // For visuals unlike our images: each pixel converted into the visual's own layout.
@@ -297,6 +323,7 @@ class X11ChildWindow final : public PlatformWindow {
 
     Display* display_;
     Window window_;
+    Window parent_;
     PixelLayout layout_;
     GC gc_;
     bool destroyed_ = false;
@@ -305,7 +332,8 @@ class X11ChildWindow final : public PlatformWindow {
 
 }  // namespace
 
-std::unique_ptr<PlatformWindow> createChildWindow(void* parentWindow, CCoord width, CCoord height) {
+std::unique_ptr<PlatformWindow> createChildWindow(void* parentWindow, CCoord width, CCoord height,
+                                                  KeySource keys) {
     if (parentWindow == nullptr || width <= 0 || height <= 0) {
         return nullptr;
     }
@@ -325,7 +353,7 @@ std::unique_ptr<PlatformWindow> createChildWindow(void* parentWindow, CCoord wid
         attributes.background_pixel = BlackPixel(display, screen);
         attributes.border_pixel = 0;
         attributes.colormap = DefaultColormap(display, screen);
-        attributes.event_mask = kEventMask;
+        attributes.event_mask = kEventMask | (keys == KeySource::Window ? kKeyMask : 0);
         window = XCreateWindow(display, parent, 0, 0, static_cast<unsigned>(width),
                                static_cast<unsigned>(height), 0, layout.depth, InputOutput,
                                layout.visual,
@@ -338,7 +366,7 @@ std::unique_ptr<PlatformWindow> createChildWindow(void* parentWindow, CCoord wid
         XCloseDisplay(display);  // also frees whatever the server made of our requests
         return nullptr;
     }
-    return std::make_unique<X11ChildWindow>(display, window, layout);
+    return std::make_unique<X11ChildWindow>(display, window, parent, layout);
 }
 
 }  // namespace orvanta::gui

@@ -4,7 +4,8 @@
 // The editor as an LV2 UI: the same window as the VST build's, embedded in the host's window
 // (ui:parent) and driven by the host's idle calls (ui:idleInterface). The ports carry real
 // values; the window speaks in normalized ones, which a parameter table of the UI's own maps.
-// Edits reach the host through its write function, each drag bracketed by ui:touch.
+// Edits reach the host through its write function, each drag bracketed by ui:touch. Keys come
+// as X events to the UI's window, which the host hands over as it likes.
 #include <lv2/core/lv2.h>
 #include <lv2/options/options.h>
 #include <lv2/parameters/parameters.h>
@@ -37,6 +38,8 @@ class Lv2Editor final : private EditedParameters, private ParamChangeListener {
           sampleRate_(sampleRate),
           window_(*this) {
         table_.setListener(this);
+        // No key calls in LV2: the UI's window takes the keys the host hands over.
+        window_.setKeySource(gui::KeySource::Window);
     }
 
     ~Lv2Editor() { window_.close(); }

@@ -6,7 +6,7 @@
 #if defined(_WIN32)
 #include <windows.h>
 
-#include "platform/vst/module_handle.h"
+#include "platform/gui/module_handle.h"
 #else
 #include "editor/editor_bitmaps.h"
 #include "platform/gui/bitmap_resources.h"
@@ -17,10 +17,10 @@ namespace orvanta::test {
 #if defined(_WIN32)
 // The test program carries the resources; a system DLL has none of them.
 void hideEditorBitmaps() {
-    setModuleHandle(GetModuleHandleA("kernel32.dll"));
+    gui::setModuleHandle(GetModuleHandleA("kernel32.dll"));
 }
 void restoreEditorBitmaps() {
-    setModuleHandle(nullptr);
+    gui::setModuleHandle(nullptr);
 }
 #else
 void hideEditorBitmaps() {

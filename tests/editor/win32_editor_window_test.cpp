@@ -16,7 +16,7 @@
 #include "editor/editor_layout.h"
 #include "host/vst_host.h"
 #include "params/param_ids.h"
-#include "platform/vst/module_handle.h"
+#include "platform/gui/module_handle.h"
 #include "tests/editor/edit_calls.h"
 #include "tests/editor/editor_pixels.h"
 #include "tests/plugin/plugin_file.h"
@@ -54,7 +54,7 @@ class EditorInWin32Window : public ::testing::TestWithParam<PluginFile> {
         ASSERT_NE(library, nullptr) << error;
         // The pictures are compared with the bitmap resources of the DLL itself; this program
         // has none, so the editor shows its bitmaps only if the DLL found its own module.
-        orvanta::setModuleHandle(GetModuleHandleA(GetParam().path));
+        orvanta::gui::setModuleHandle(GetModuleHandleA(GetParam().path));
         instance = PluginInstance::create(library, error);
         ASSERT_NE(instance, nullptr) << error;
         instance->start();

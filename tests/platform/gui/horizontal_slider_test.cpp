@@ -10,7 +10,6 @@
 #include "platform/gui/bitmap.h"
 #include "platform/gui/frame.h"
 #include "platform/gui/horizontal_slider.h"
-#include "platform/vst/vst_abi.h"
 #include "tests/platform/gui/gui_recorders.h"
 
 namespace {
@@ -247,19 +246,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SliderTest, ArrowKeysStepTheFocusedSlider) {
     struct KeyCase {
-        VstInt32 key;
-        VstInt32 modifiers;
+        VirtualKey key;
+        CButtonState modifiers;
         float expected;
     };
     startAt(0.5f);
-    EXPECT_FALSE(frame->onKeyDown({0, VKEY_RIGHT, 0})) << "no slider has the focus yet";
+    EXPECT_FALSE(frame->onKeyDown({0, VirtualKey::Right, 0})) << "no slider has the focus yet";
     EXPECT_TRUE(log.entries.empty());
 
     frame->onWheel({100, kY}, 1.0f, 0);  // editing gives the focus
     EXPECT_EQ(frame->getFocusView(), slider);
     for (const KeyCase& c :
-         {KeyCase{VKEY_RIGHT, 0, 0.7f}, KeyCase{VKEY_UP, 0, 0.8f},
-          KeyCase{VKEY_LEFT, MODIFIER_SHIFT, 0.79f}, KeyCase{VKEY_DOWN, 0, 0.69f}}) {
+         {KeyCase{VirtualKey::Right, 0, 0.7f}, KeyCase{VirtualKey::Up, 0, 0.8f},
+          KeyCase{VirtualKey::Left, kShift, 0.79f}, KeyCase{VirtualKey::Down, 0, 0.69f}}) {
         log.entries.clear();
         EXPECT_TRUE(frame->onKeyDown({0, c.key, c.modifiers}));
         EXPECT_NEAR(slider->getValue(), c.expected, 1e-5f);
@@ -267,8 +266,8 @@ TEST_F(SliderTest, ArrowKeysStepTheFocusedSlider) {
         EXPECT_TRUE(frame->onKeyUp({0, c.key, c.modifiers}));
     }
     log.entries.clear();
-    EXPECT_FALSE(frame->onKeyDown({'a', 0, 0}));
-    EXPECT_FALSE(frame->onKeyDown({0, VKEY_RETURN, 0}));
+    EXPECT_FALSE(frame->onKeyDown({'a', VirtualKey::Other, 0}));
+    EXPECT_FALSE(frame->onKeyDown({0, VirtualKey::Return, 0}));
     EXPECT_TRUE(log.entries.empty());
 }
 
@@ -281,7 +280,7 @@ TEST_F(SliderTest, MouseDisabledSliderTakesNoInput) {
     frame->onMouseUp({200, kY}, kLButton);
     frame->onMouseDown({100, kY}, kLButton | kControl);
     frame->onWheel({100, kY}, 1.0f, 0);
-    EXPECT_FALSE(frame->onKeyDown({0, VKEY_RIGHT, 0}));
+    EXPECT_FALSE(frame->onKeyDown({0, VirtualKey::Right, 0}));
     EXPECT_EQ(slider->getValue(), 0.5f);
     EXPECT_TRUE(log.entries.empty());
 }

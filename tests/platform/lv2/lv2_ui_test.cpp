@@ -3,10 +3,12 @@
 
 // The bundle's UI, shown through our LV2 UI host inside a real X window as a host shows it: the
 // same pixels as the VST editor of the same build for the same values, the values the host tells
-// it, and a drag that reaches the host as touch, port writes and the end of the touch, in order.
+// it, a drag that reaches the host as touch, port writes and the end of the touch, in order, and
+// the arrow keys the host hands over.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <thread>
@@ -22,7 +24,9 @@
 
 // Last: X11 defines names such as None and Bool that the headers above use.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <cairo.h>
 
 namespace orvanta {
@@ -203,6 +207,116 @@ TEST_F(Lv2UiInXWindow, DragSendsTouchWritesAndTouchEndInOrder) {
     const Lv2Port& port = plugin->ports()[param::kAttack];
     EXPECT_GT(last, port.defaultValue);
     EXPECT_LE(last, port.maximum);
+}
+
+// Keys reach the UI as X events on its window, which the host hands over: sent to it, or typed
+// while the host lets it have the focus. After a click on a slider the arrows step that slider
+// as the VST editor's do, each step reaching the host as touch, write and the end of the touch.
+// The UI never takes the focus itself, and a key it does not use goes on to the host's window.
+TEST_F(Lv2UiInXWindow, ArrowKeysTheHostHandsOverStepTheClickedSlider) {
+    Display* display = window.display();
+    const auto uiWindow = static_cast<Window>(reinterpret_cast<std::uintptr_t>(ui->widget()));
+    XSelectInput(display, window.window(), StructureNotifyMask | KeyPressMask);
+    XSetInputFocus(display, window.window(), RevertToParent, CurrentTime);
+    XSync(display, False);
+    const auto focus = [display] {
+        XSync(display, False);
+        Window focused = 0;
+        int revert = 0;
+        XGetInputFocus(display, &focused, &revert);
+        return focused;
+    };
+    const auto sendKey = [&](KeySym sym, unsigned int state) {
+        for (const int type : {KeyPress, KeyRelease}) {
+            XEvent event{};
+            event.xkey.type = type;
+            event.xkey.display = display;
+            event.xkey.window = uiWindow;
+            event.xkey.root = DefaultRootWindow(display);
+            event.xkey.time = CurrentTime;
+            event.xkey.state = state;
+            event.xkey.keycode = XKeysymToKeycode(display, sym);
+            event.xkey.same_screen = True;
+            XSendEvent(display, uiWindow, True, type == KeyPress ? KeyPressMask : KeyReleaseMask,
+                       &event);
+        }
+        XSync(display, False);
+        idleFor(3);
+    };
+    const auto typeKey = [&](KeySym sym) {
+        const KeyCode code = XKeysymToKeycode(display, sym);
+        XTestFakeKeyEvent(display, code, True, CurrentTime);
+        XTestFakeKeyEvent(display, code, False, CurrentTime);
+        XSync(display, False);
+        idleFor(3);
+    };
+    const int decay = param::kDecay;
+    const Lv2Port& port = plugin->ports()[decay];
+    const float tolerance = 1e-5f * (port.maximum - port.minimum);
+    const auto expectStep = [&](float x) {
+        const std::vector<UiCall>& calls = ui->calls();
+        ASSERT_EQ(calls.size(), 3u);
+        EXPECT_EQ(calls[0].kind, UiCall::Kind::TouchBegin);
+        EXPECT_EQ(calls[1].kind, UiCall::Kind::Write);
+        EXPECT_NEAR(calls[1].value, Lv2Instance::portValueAt(port, x), tolerance);
+        EXPECT_EQ(calls[2].kind, UiCall::Kind::TouchEnd);
+        for (const UiCall& call : calls) {
+            EXPECT_EQ(call.port, std::uint32_t(decay));
+        }
+        ui->clearCalls();
+    };
+
+    idleFor(5);
+    ui->clearCalls();
+    sendKey(XK_Right, 0);
+    EXPECT_TRUE(ui->calls().empty()) << "no slider has the focus before a click";
+
+    // A click on Decay's track puts the handle's left edge under the pointer.
+    constexpr int kHandlePixel = 100;
+    const float clicked = kHandlePixel / float(layout::kHandleTravel);
+    const CRect cell = layout::sliderCell(decay);
+    pointer(cell.left + 5 + kHandlePixel, (cell.top + cell.bottom) / 2);
+    button(true);
+    button(false);
+    idleFor(3);
+    EXPECT_EQ(focus(), window.window()) << "the UI took the keyboard focus";
+    ui->clearCalls();
+
+    {
+        SCOPED_TRACE("a key the host sends to the UI's window");
+        sendKey(XK_Right, 0);
+        expectStep(clicked + 0.1f);
+        sendKey(XK_Down, ShiftMask);
+        expectStep(clicked + 0.09f);
+    }
+    {
+        SCOPED_TRACE("a key typed while the host lets the UI's window have the focus");
+        XSetInputFocus(display, uiWindow, RevertToParent, CurrentTime);
+        XSync(display, False);
+        typeKey(XK_Left);
+        expectStep(clicked - 0.01f);
+        XSetInputFocus(display, window.window(), RevertToParent, CurrentTime);
+        XSync(display, False);
+    }
+
+    // Keys the UI does not use, typed with the pointer over it.
+    while (XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+    }
+    typeKey(XK_b);
+    typeKey(XK_space);
+    EXPECT_TRUE(ui->calls().empty());
+    EXPECT_EQ(focus(), window.window());
+    std::vector<KeySym> reached;
+    while (XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == KeyPress && event.xkey.window == window.window()) {
+            reached.push_back(XLookupKeysym(&event.xkey, 0));
+        }
+    }
+    EXPECT_EQ(reached, (std::vector<KeySym>{XK_b, XK_space})) << "the host's window missed keys";
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 // SPDX-FileCopyrightText: 2026 Orvanta
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "platform/vst/module_handle.h"
+#include "platform/gui/module_handle.h"
 
 #include <atomic>
 
-namespace orvanta {
+namespace orvanta::gui {
 namespace {
 
 std::atomic<void*> storedModule{nullptr};
@@ -20,4 +20,4 @@ void* moduleHandle() {
     return storedModule.load(std::memory_order_acquire);
 }
 
-}  // namespace orvanta
+}  // namespace orvanta::gui
