@@ -106,8 +106,9 @@ inline ReachInputs voiceReachInputs(const ReachInputs& chunk, const FrameInputs&
 // of cotangents taken on to the coefficients while it is still in registers. A broadband input
 // has one reach in every frame, the chunk's.
 inline void fillFilterSteps(const FrameInputs& in, float frequency, const float* filterLevel,
-                            const float* lfo, const ReachInputs& reach, const double* broadbandReach,
-                            const float* signal, FilterSteps& f, int lanes) {
+                            const float* lfo, const ReachInputs& reach,
+                            const double* broadbandReach, const float* signal, FilterSteps& f,
+                            int lanes) {
     const DF df;
     const DD dd;
     const DHalfF dh;
