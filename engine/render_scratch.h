@@ -33,7 +33,6 @@ struct FilterSteps {
     double frameB1[kChunkFrames];
     double frameB2[kChunkFrames];
     double frameReach[kChunkFrames];
-    float cotangent[kChunkFrames];  // one float vector's worth in use at a time
 };
 
 // The terms of a voice's filter whose cutoff stays put, kept while what they are of stays.
@@ -105,6 +104,7 @@ struct NoteTangents {
 struct alignas(64) RenderScratch {
     double time[kChunkFrames];
     float lfo[kChunkFrames];
+    float cotangent[kChunkFrames];
     float mix[kChunkFrames];
     // The reach of every frame when the filter's input is broadband.
     double broadbandReach[kChunkFrames];

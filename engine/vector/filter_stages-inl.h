@@ -37,37 +37,28 @@ using VariantVector =
     std::conditional_t<std::is_same_v<Variant, Subtractive>, SubtractiveVector, AdditiveVector>;
 
 // The voice's filter cutoff per frame, by the variant's rule, then the cotangent of the filter's
-// angle. Everything of the chunk is read once, ahead of the frames.
-struct CutoffRule {
-    explicit CutoffRule(const FrameInputs& in, float frequency)
-        : in(in),
-          followsLfo(Variant::cutoffFollowsLfo(in)),
-          frequency(hn::Set(DF(), frequency)),
-          highest(hn::Set(DF(), kMaxCutoffRatio * in.sampleRate)),
-          lowest(hn::Set(DF(), kMinCutoff)),
-          pi(hn::Set(DF(), kPi)),
-          rate(hn::Set(DF(), in.sampleRate)) {}
-
-    // The cotangents of the float vector of frames at k. `lfo` holds the LFO only where the
-    // cutoff follows it.
-    hn::Vec<DF> cotangentsAt(const float* filterLevel, const float* lfo, int k) const {
-        const DF df;
+// angle.
+inline void fillCotangents(const FrameInputs& in, float frequency, const float* filterLevel,
+                           const float* lfo, float* cotangents, int lanes) {
+    const DF df;
+    // `lfo` holds the LFO only where the cutoff follows it.
+    const bool followsLfo = Variant::cutoffFollowsLfo(in);
+    const auto f = hn::Set(df, frequency);
+    const auto highest = hn::Set(df, kMaxCutoffRatio * in.sampleRate);
+    const auto lowest = hn::Set(df, kMinCutoff);
+    const auto rate = hn::Set(df, in.sampleRate);
+    const auto pi = hn::Set(df, kPi);
+    for (int k = 0; k < lanes; k += static_cast<int>(hn::Lanes(df))) {
         const auto moved = followsLfo ? hn::LoadU(df, lfo + k) : hn::Zero(df);
-        const auto cutoff =
-            VariantVector::cutoff(frequency, hn::LoadU(df, filterLevel + k), moved, in);
+        const auto cutoff = VariantVector::cutoff(f, hn::LoadU(df, filterLevel + k), moved, in);
         // As lowpassAngle: a cutoff that is not a number takes the upper limit.
         const auto limited =
             hn::IfThenElse(hn::Lt(cutoff, highest),
                            hn::IfThenElse(hn::Gt(cutoff, lowest), cutoff, lowest), highest);
-        // As lowpassAngle forms it: a product with pi/fs would round differently, and a chain
-        // of voices near its limit turns that into an audible difference.
-        return cotangent(df, hn::Div(hn::Mul(pi, limited), rate));
+        // As lowpassAngle forms it: a product with pi/fs would round differently.
+        hn::StoreU(cotangent(df, hn::Div(hn::Mul(pi, limited), rate)), df, cotangents + k);
     }
-
-    const FrameInputs& in;
-    bool followsLfo;
-    hn::Vec<DF> frequency, highest, lowest, pi, rate;
-};
+}
 
 // The parts of each filter step that do not depend on the shared state. With y = a1 x + z1,
 //   z1' = a2 x - b1 y + z2 = a1 x (2 - b1) + z2 - b1 z1
@@ -102,45 +93,36 @@ inline ReachInputs voiceReachInputs(const ReachInputs& chunk, const FrameInputs&
     return r;
 }
 
-// The voice's cutoffs, cotangents and filter steps over the chunk in one pass, each float vector
-// of cotangents taken on to the coefficients while it is still in registers. A broadband input
-// has one reach in every frame, the chunk's.
-inline void fillFilterSteps(const FrameInputs& in, float frequency, const float* filterLevel,
-                            const float* lfo, const ReachInputs& reach,
+// A broadband input has one reach in every frame, the chunk's, kept in `broadbandReach`.
+inline void fillFilterSteps(const float* cotangents, float damping, const ReachInputs& reach,
                             const double* broadbandReach, const float* signal, FilterSteps& f,
                             int lanes) {
-    const DF df;
     const DD dd;
     const DHalfF dh;
-    const CutoffRule rule(in, frequency);
-    const bool broadband = reach.broadband;
-    const auto q = hn::Set(dd, lowpassDamping(in.filterQuality));
-    const int halves = static_cast<int>(hn::Lanes(df) / hn::Lanes(dd));
-    const int n = static_cast<int>(hn::Lanes(dd));
-    auto smallest = hn::Set(dd, HUGE_VAL);
-    for (int k = 0; k < lanes; k += static_cast<int>(hn::Lanes(df))) {
-        hn::StoreU(rule.cotangentsAt(filterLevel, lfo, k), df, f.cotangent);
-        for (int h = 0; h < halves; ++h) {
-            const int at = k + h * n;
-            const auto cot = hn::PromoteTo(dd, hn::LoadU(dh, f.cotangent + h * n));
-            const auto c = stepCoefficients(dd, cot, q);
-            storeFilterSteps(dd, c, hn::PromoteTo(dd, hn::LoadU(dh, signal + at)), f, at);
-            if (!broadband) {
-                const auto frameReach = stateReach(dd, cot, reach);
-                hn::StoreU(frameReach, dd, f.frameReach + at);
-                smallest = hn::Min(smallest, frameReach);
-            }
-        }
-    }
+    const auto q = hn::Set(dd, lowpassDamping(damping));
     f.b1 = f.frameB1;
     f.b2 = f.frameB2;
-    if (broadband) {
+    if (reach.broadband) {
+        for (int k = 0; k < lanes; k += static_cast<int>(hn::Lanes(dd))) {
+            const auto cot = hn::PromoteTo(dd, hn::LoadU(dh, cotangents + k));
+            storeFilterSteps(dd, stepCoefficients(dd, cot, q),
+                             hn::PromoteTo(dd, hn::LoadU(dh, signal + k)), f, k);
+        }
         f.smallestReach = reach.broadbandReach;
         f.reach = broadbandReach;
-    } else {
-        f.smallestReach = hn::GetLane(hn::MinOfLanes(dd, smallest));
-        f.reach = f.frameReach;
+        return;
     }
+    auto smallest = hn::Set(dd, HUGE_VAL);
+    for (int k = 0; k < lanes; k += static_cast<int>(hn::Lanes(dd))) {
+        const auto cot = hn::PromoteTo(dd, hn::LoadU(dh, cotangents + k));
+        const auto c = stepCoefficients(dd, cot, q);
+        storeFilterSteps(dd, c, hn::PromoteTo(dd, hn::LoadU(dh, signal + k)), f, k);
+        const auto frameReach = stateReach(dd, cot, reach);
+        hn::StoreU(frameReach, dd, f.frameReach + k);
+        smallest = hn::Min(smallest, frameReach);
+    }
+    f.smallestReach = hn::GetLane(hn::MinOfLanes(dd, smallest));
+    f.reach = f.frameReach;
 }
 
 // The same for a cutoff that stays put over the chunk: one set of coefficients for every frame,

@@ -144,8 +144,9 @@ inline bool renderChunk(EngineState& state, const FrameInputs& in, RenderScratch
                 fillSteadyFilterSteps(in, pool.frequency[v], pool.filterLevel[v], reach, c.signal,
                                       c.filter, s.steady[v], lanes);
             } else {
-                fillFilterSteps(in, pool.frequency[v], c.filterLevel, s.lfo, reach,
-                                s.broadbandReach, c.signal, c.filter, lanes);
+                fillCotangents(in, pool.frequency[v], c.filterLevel, s.lfo, s.cotangent, lanes);
+                fillFilterSteps(s.cotangent, in.filterQuality, reach, s.broadbandReach, c.signal,
+                                c.filter, lanes);
             }
         }
         if (everyStepRuns) {
