@@ -106,6 +106,8 @@ struct alignas(64) RenderScratch {
     float lfo[kChunkFrames];
     float cotangent[kChunkFrames];
     float mix[kChunkFrames];
+    // The reach of every frame when the filter's input is broadband.
+    double broadbandReach[kChunkFrames];
     VoiceChunk voice[kNumVoices];
     ChainMaps chain;
     int sounding[kNumVoices];  // slots of the sounding voices, in slot order

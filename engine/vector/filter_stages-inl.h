@@ -93,11 +93,25 @@ inline ReachInputs voiceReachInputs(const ReachInputs& chunk, const FrameInputs&
     return r;
 }
 
+// A broadband input has one reach in every frame, the chunk's, kept in `broadbandReach`.
 inline void fillFilterSteps(const float* cotangents, float damping, const ReachInputs& reach,
-                            const float* signal, FilterSteps& f, int lanes) {
+                            const double* broadbandReach, const float* signal, FilterSteps& f,
+                            int lanes) {
     const DD dd;
     const DHalfF dh;
     const auto q = hn::Set(dd, lowpassDamping(damping));
+    f.b1 = f.frameB1;
+    f.b2 = f.frameB2;
+    if (reach.broadband) {
+        for (int k = 0; k < lanes; k += static_cast<int>(hn::Lanes(dd))) {
+            const auto cot = hn::PromoteTo(dd, hn::LoadU(dh, cotangents + k));
+            storeFilterSteps(dd, stepCoefficients(dd, cot, q),
+                             hn::PromoteTo(dd, hn::LoadU(dh, signal + k)), f, k);
+        }
+        f.smallestReach = reach.broadbandReach;
+        f.reach = broadbandReach;
+        return;
+    }
     auto smallest = hn::Set(dd, HUGE_VAL);
     for (int k = 0; k < lanes; k += static_cast<int>(hn::Lanes(dd))) {
         const auto cot = hn::PromoteTo(dd, hn::LoadU(dh, cotangents + k));
@@ -108,8 +122,6 @@ inline void fillFilterSteps(const float* cotangents, float damping, const ReachI
         smallest = hn::Min(smallest, frameReach);
     }
     f.smallestReach = hn::GetLane(hn::MinOfLanes(dd, smallest));
-    f.b1 = f.frameB1;
-    f.b2 = f.frameB2;
     f.reach = f.frameReach;
 }
 

@@ -62,11 +62,11 @@ hn::Vec<DF> framesOfHalves(Half&& half, int k) {
 #endif
 }
 
-// sin(2 pi x) in double precision for a fraction x in (-1, 1): folded exactly onto a quarter
+// sin(2 pi x) in double precision for a cycle count x below 2^52: folded exactly onto a quarter
 // cycle, so no multiple of pi has to be subtracted in rounded arithmetic.
 template <class V>
-V preciseSineOfFraction(DD dd, V fraction) {
-    const auto r = hn::Sub(fraction, hn::Round(fraction));  // [-1/2, 1/2]
+V preciseSineOfCycles(DD dd, V cycles) {
+    const auto r = hn::Sub(cycles, hn::Round(cycles));  // [-1/2, 1/2]
     const auto a = hn::Abs(r);
     const auto quarter = hn::Min(a, hn::Sub(hn::Set(dd, 0.5), a));  // [0, 1/4], same sine
     const auto x = hn::Mul(hn::Set(dd, kTwoPiPrecise), quarter);
@@ -91,7 +91,8 @@ inline hn::Vec<DF> noiseFractionsAt(const double* time, double frequency, int k)
     return framesOfHalves(
         [&](int at) {
             const auto cycles = hn::Mul(f, hn::LoadU(dd, time + at));
-            const auto scale = preciseSineOfFraction(dd, fractionOf(cycles));
+            // x - round(x) is exact, as the fraction less its nearest whole number is.
+            const auto scale = preciseSineOfCycles(dd, cycles);
             return fractionOf(hn::Mul(scale, cycles));
         },
         k);

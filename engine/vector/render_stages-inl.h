@@ -110,6 +110,9 @@ inline bool renderChunk(EngineState& state, const FrameInputs& in, RenderScratch
 
     if (filterOn) {
         const ReachInputs chunkReach = chunkReachInputs(in);
+        if (chunkReach.broadband) {
+            std::fill(s.broadbandReach, s.broadbandReach + lanes, chunkReach.broadbandReach);
+        }
         bool everyStepRuns = true;
         stepTogether(
             {pool.status, pool.filterLevel, pool.filterAttackLeft, pool.filterAttackStep,
@@ -142,7 +145,8 @@ inline bool renderChunk(EngineState& state, const FrameInputs& in, RenderScratch
                                       c.filter, s.steady[v], lanes);
             } else {
                 fillCotangents(in, pool.frequency[v], c.filterLevel, s.lfo, s.cotangent, lanes);
-                fillFilterSteps(s.cotangent, in.filterQuality, reach, c.signal, c.filter, lanes);
+                fillFilterSteps(s.cotangent, in.filterQuality, reach, s.broadbandReach, c.signal,
+                                c.filter, lanes);
             }
         }
         if (everyStepRuns) {
