@@ -24,9 +24,9 @@
 #include <vector>
 
 #include "bench/dense_song.h"
-#include "orvanta_instrument_info.h"
 #include "engine/reference/reference_render_loop.h"
 #include "engine/synth_engine.h"
+#include "orvanta_instrument_info.h"
 #include "params/param_ids.h"
 #include "params/param_table.h"
 #include "params/synth_variant.h"

@@ -9,9 +9,9 @@
 #include <fstream>
 #include <string>
 
+#include "orvanta_instrument_info.h"
 #include "params/param_table.h"
 #include "params/variant_params.h"
-#include "orvanta_instrument_info.h"
 #include "presets/factory_presets.h"
 #include "presets/fxp_file.h"
 #include "presets/lv2_presets.h"
@@ -88,15 +88,15 @@ int run(int argc, char** argv) {
     std::string error;
     PresetBank bank;
     const std::string_view text = factoryPresetText(kInstrumentInfo.name);
-    if (!parsePresetBank(text, factoryPresetSource(kInstrumentInfo.name), paramNamesOf(kVariantParams), bank,
-                         error)) {
+    if (!parsePresetBank(text, factoryPresetSource(kInstrumentInfo.name),
+                         paramNamesOf(kVariantParams), bank, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
     if (bank.instrument != kInstrumentInfo.name) {
         std::fprintf(stderr, "%s: the file is for '%s', not %s\n",
-                     std::string(factoryPresetSource(kInstrumentInfo.name)).c_str(), bank.instrument.c_str(),
-                     kInstrumentInfo.name);
+                     std::string(factoryPresetSource(kInstrumentInfo.name)).c_str(),
+                     bank.instrument.c_str(), kInstrumentInfo.name);
         return 1;
     }
     if (!fxpDir.empty() && !writeFxpFiles(bank, fxpDir, error)) {

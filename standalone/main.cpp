@@ -12,9 +12,9 @@
 #include <memory>
 #include <string>
 
+#include "orvanta_instrument_info.h"
 #include "orvanta_program_info.h"
 #include "params/variant_params.h"
-#include "orvanta_instrument_info.h"
 #include "presets/factory_presets.h"
 #include "presets/preset_bank.h"
 #include "standalone/error_window.h"
@@ -250,8 +250,9 @@ int run(int argc, char** argv) {
 
     PresetBank bank;
     std::string error;
-    if (!parsePresetBank(factoryPresetText(kInstrumentInfo.name), factoryPresetSource(kInstrumentInfo.name),
-                         paramNamesOf(kVariantParams), bank, error)) {
+    if (!parsePresetBank(factoryPresetText(kInstrumentInfo.name),
+                         factoryPresetSource(kInstrumentInfo.name), paramNamesOf(kVariantParams),
+                         bank, error)) {
         fail(error);
         return 1;
     }

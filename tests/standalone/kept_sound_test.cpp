@@ -124,9 +124,7 @@ TEST_F(KeptSoundTest, DamagedAndForeignFilesAreIgnoredWithTheReason) {
         {"cut short", cut, "sizes"},
         {"one byte more", longer, "sizes"},
         {"another magic", magic, "CcnK"},
-        {"another instrument", with([](FxpProgram& p) {
-             p.uniqueId = otherInstrumentId();
-         }),
+        {"another instrument", with([](FxpProgram& p) { p.uniqueId = otherInstrumentId(); }),
          "another instrument"},
         {"another version", with([](FxpProgram& p) { p.version = 2; }), "another instrument"},
         {"fourteen values", with([](FxpProgram& p) { p.values.pop_back(); }), "14 values"},

@@ -18,7 +18,8 @@ namespace {
 // Ours: a declared instrument's vendor for the VST build, or its URI for the LV2 build.
 bool isOurs(host::Instrument& plugin) {
     for (const InstrumentInfo& ours : kDeclaredInstruments) {
-        if (host::PluginInstance* vst = plugin.vst(); vst != nullptr && vst->vendorString() == ours.vendor) {
+        if (host::PluginInstance* vst = plugin.vst();
+            vst != nullptr && vst->vendorString() == ours.vendor) {
             return true;
         }
         if (host::Lv2Instance* lv2 = plugin.lv2(); lv2 != nullptr && lv2->uri() == ours.lv2Uri) {
