@@ -26,6 +26,7 @@
 #include "bench/dense_song.h"
 #include "engine/reference/reference_render_loop.h"
 #include "engine/synth_engine.h"
+#include "orvanta_instrument_info.h"
 #include "params/param_ids.h"
 #include "params/param_table.h"
 #include "params/synth_variant.h"
@@ -34,7 +35,7 @@ namespace orvanta {
 namespace {
 
 constexpr bool kSubtractive = kSynthVariant == SynthVariant::Subtractive;
-constexpr const char* kInstrument = kSubtractive ? "Korvel" : "Lunder";
+constexpr const char* kInstrument = kInstrumentInfo.name;
 constexpr float kSampleRate = 44100.0f;
 constexpr int kFramesPerIteration = 10 * 44100;
 

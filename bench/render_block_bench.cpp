@@ -28,10 +28,7 @@ struct Instrument {
     const char* path;
 };
 
-const Instrument kInstruments[] = {
-    {"Korvel", ORVANTA_KORVEL_PLUGIN},
-    {"Lunder", ORVANTA_LUNDER_PLUGIN},
-};
+const Instrument kInstruments[] = {ORVANTA_BENCH_PLUGINS};
 
 struct RunTimes {
     double wall = 0.0;

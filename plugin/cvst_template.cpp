@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <new>
 
-#include "engine/midi_batch.h"
 #include "params/text_copy.h"
 #include "plugin/plugin_identity.h"
 #include "plugin/vst_editor.h"
@@ -14,39 +13,40 @@
 using namespace orvanta;
 
 // Construction sends nothing to the host and announces no parameter value to anyone.
-CVSTTemplate::CVSTTemplate(audioMasterCallback audioMaster, const ParamDesc (&rows)[kNumParams])
-    : AudioEffectX(audioMaster, kNumPrograms, kNumParams), paramTable(rows), engine(paramTable) {
+VstInstrumentPlugin::VstInstrumentPlugin(audioMasterCallback audioMaster,
+                                         const ParamDesc (&rows)[kNumParams])
+    : AudioEffectX(audioMaster, kNumPrograms, kNumParams), instrument(getSampleRate(), rows) {
     setNumInputs(kNumAudioInputs);
     setNumOutputs(kNumAudioOutputs);
     setUniqueID(kUniqueId);
     canProcessReplacing();
     isSynth();
     copyText(programName, kDefaultProgramName, kVstMaxProgNameLen);
-    paramTable.setListener(this);
-    new VstEditor(this, paramTable);  // it registers itself with this plug-in, which owns it
-    engine.resetEngine(getSampleRate());
+    instrument.setChangeListener(this);
+    // It registers itself with this plug-in, which owns it.
+    new VstEditor(this, instrument.parameters());
 }
 
 // The base's destructor destroys the editor object.
-CVSTTemplate::~CVSTTemplate() = default;
+VstInstrumentPlugin::~VstInstrumentPlugin() = default;
 
-void CVSTTemplate::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) {
+void VstInstrumentPlugin::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) {
     processReplacingPart(inputs, outputs, sampleFrames, true);
 }
 
-void CVSTTemplate::processReplacingPart(float** inputs, float** outputs, VstInt32 sampleFrames,
-                                        bool endsBlock) {
+void VstInstrumentPlugin::processReplacingPart(float** inputs, float** outputs,
+                                               VstInt32 sampleFrames, bool endsBlock) {
     (void)inputs;
-    engine.setSampleRate(getSampleRate());
-    engine.processReplacing(outputs, sampleFrames, endsBlock);
+    instrument.setSampleRate(getSampleRate());
+    instrument.render(outputs, sampleFrames, endsBlock);
 }
 
-VstInt32 CVSTTemplate::processEvents(VstEvents* events) {
-    engine.setSampleRate(getSampleRate());
+VstInt32 VstInstrumentPlugin::processEvents(VstEvents* events) {
+    instrument.setSampleRate(getSampleRate());
     if (events == nullptr) {
         return 0;
     }
-    MidiBatch batch(engine);
+    MidiBatch batch = instrument.midi();
     for (VstInt32 i = 0; i < events->numEvents; ++i) {
         const VstEvent* event = events->events[i];
         if (event == nullptr || event->type != kVstMidiType) {
@@ -61,35 +61,35 @@ VstInt32 CVSTTemplate::processEvents(VstEvents* events) {
     return 0;
 }
 
-void CVSTTemplate::setParameter(VstInt32 index, float value) {
-    paramTable.setParameter(index, value);
+void VstInstrumentPlugin::setParameter(VstInt32 index, float value) {
+    instrument.parameters().setParameter(index, value);
 }
 
-float CVSTTemplate::getParameter(VstInt32 index) {
-    return paramTable.getParameter(index);
+float VstInstrumentPlugin::getParameter(VstInt32 index) {
+    return instrument.parameters().getParameter(index);
 }
 
-void CVSTTemplate::getParameterLabel(VstInt32 index, char* label) {
-    paramTable.getParameterLabel(index, label);
+void VstInstrumentPlugin::getParameterLabel(VstInt32 index, char* label) {
+    instrument.parameters().getParameterLabel(index, label);
 }
 
-void CVSTTemplate::getParameterDisplay(VstInt32 index, char* text) {
-    paramTable.getParameterDisplay(index, text, getSampleRate());
+void VstInstrumentPlugin::getParameterDisplay(VstInt32 index, char* text) {
+    instrument.parameters().getParameterDisplay(index, text, getSampleRate());
 }
 
-void CVSTTemplate::getParameterName(VstInt32 index, char* text) {
-    paramTable.getParameterName(index, text);
+void VstInstrumentPlugin::getParameterName(VstInt32 index, char* text) {
+    instrument.parameters().getParameterName(index, text);
 }
 
-void CVSTTemplate::setProgramName(char* name) {
+void VstInstrumentPlugin::setProgramName(char* name) {
     copyText(programName, name, kVstMaxProgNameLen);
 }
 
-void CVSTTemplate::getProgramName(char* name) {
+void VstInstrumentPlugin::getProgramName(char* name) {
     copyText(name, programName, kVstMaxProgNameLen);
 }
 
-bool CVSTTemplate::getProgramNameIndexed(VstInt32 category, VstInt32 index, char* text) {
+bool VstInstrumentPlugin::getProgramNameIndexed(VstInt32 category, VstInt32 index, char* text) {
     (void)category;
     if (index != 0) {
         return false;
@@ -98,26 +98,26 @@ bool CVSTTemplate::getProgramNameIndexed(VstInt32 category, VstInt32 index, char
     return true;
 }
 
-bool CVSTTemplate::getEffectName(char* name) {
+bool VstInstrumentPlugin::getEffectName(char* name) {
     copyText(name, kEffectName, kVstMaxEffectNameLen);
     return true;
 }
 
-bool CVSTTemplate::getVendorString(char* text) {
+bool VstInstrumentPlugin::getVendorString(char* text) {
     copyText(text, kVendorName, kVstMaxVendorStrLen);
     return true;
 }
 
-bool CVSTTemplate::getProductString(char* text) {
+bool VstInstrumentPlugin::getProductString(char* text) {
     copyText(text, kProductName, kVstMaxProductStrLen);
     return true;
 }
 
-VstInt32 CVSTTemplate::getVendorVersion() {
+VstInt32 VstInstrumentPlugin::getVendorVersion() {
     return kVendorVersion;
 }
 
-void CVSTTemplate::parameterChanged(int index, float normalizedValue) {
+void VstInstrumentPlugin::parameterChanged(int index, float normalizedValue) {
     if (editor != nullptr) {
         editor->setParameter(index, normalizedValue);
     }
@@ -126,7 +126,7 @@ void CVSTTemplate::parameterChanged(int index, float normalizedValue) {
 AudioEffect* createEffectInstance(audioMasterCallback audioMaster) {
     // Nothing may escape into the host, not even a failed allocation.
     try {
-        return new CVSTTemplate(audioMaster);
+        return new VstInstrumentPlugin(audioMaster);
     } catch (...) {
         return nullptr;
     }

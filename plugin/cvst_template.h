@@ -1,23 +1,23 @@
 // SPDX-FileCopyrightText: 2026 Orvanta
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The plug-in class: one object is one instance of the instrument in the host. It answers the
-// host's program, identity and parameter requests and hands MIDI and audio to its engine.
+// The VST 2.4 plug-in: one object is one instance of the instrument in the host. It translates
+// the host's program, identity, parameter, MIDI and audio calls into the instrument object's.
 #pragma once
 
-#include "engine/synth_engine.h"
+#include "instrument/instrument.h"
 #include "params/param_desc.h"
 #include "params/param_table.h"
 #include "params/variant_params.h"
 #include "platform/vst/audio_effect.h"
 
-class CVSTTemplate : public AudioEffectX, private orvanta::ParamChangeListener {
+class VstInstrumentPlugin : public AudioEffectX, private orvanta::ParamChangeListener {
   public:
     // rows is the constant parameter table; tests pass tables of their own.
-    explicit CVSTTemplate(
+    explicit VstInstrumentPlugin(
         audioMasterCallback audioMaster,
         const orvanta::ParamDesc (&rows)[orvanta::kNumParams] = orvanta::kVariantParams);
-    ~CVSTTemplate() override;
+    ~VstInstrumentPlugin() override;
 
     void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) override;
     void processReplacingPart(float** inputs, float** outputs, VstInt32 sampleFrames,
@@ -47,16 +47,19 @@ class CVSTTemplate : public AudioEffectX, private orvanta::ParamChangeListener {
     bool getProductString(char* text) override;
     VstInt32 getVendorVersion() override;
 
-    const orvanta::ParamTable& parameters() const { return paramTable; }
-    const orvanta::SynthEngine& synthEngine() const { return engine; }
+    const orvanta::ParamTable& parameters() const { return instrument.parameters(); }
+    const orvanta::SynthEngine& synthEngine() const { return instrument.engine(); }
 
   private:
+    // Shows the change in the editor.
     void parameterChanged(int index, float normalizedValue) override;
 
     char programName[kVstMaxProgNameLen + 1] = {};
-    orvanta::ParamTable paramTable;
-    orvanta::SynthEngine engine;
+    orvanta::Instrument instrument;
 };
+
+// The name the tests and older code know the class by.
+using CVSTTemplate = VstInstrumentPlugin;
 
 // The factory the entry point calls: a new plug-in object, or null if none could be made.
 AudioEffect* createEffectInstance(audioMasterCallback audioMaster);

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 # Writes a C++ file holding the preset files as text, by instrument. Called as:
-# cmake -DOUTPUT=file.cpp -DFILES="Korvel=/path/korvel.ini;Lunder=/path/lunder.ini" -P this
+# cmake -DOUTPUT=file.cpp -DFILES="<name>=<file>;..." -DROOT=<top folder> -P this, where each file
+# is named in messages by its path below ROOT.
 set(body "// Generated from the preset files; do not edit.\n")
 string(APPEND body "#include \"presets/factory_presets.h\"\n\n#include <cstddef>\n\n")
 string(APPEND body "namespace orvanta {\nnamespace {\n\n")
@@ -13,7 +14,7 @@ foreach(item IN LISTS FILES)
   string(REPLACE "=" ";" pair "${item}")
   list(GET pair 0 instrument)
   list(GET pair 1 file)
-  get_filename_component(name "${file}" NAME)
+  file(RELATIVE_PATH name "${ROOT}" "${file}")
   file(READ "${file}" hex HEX)
   string(LENGTH "${hex}" hex_length)
   math(EXPR size "${hex_length} / 2")
@@ -21,7 +22,7 @@ foreach(item IN LISTS FILES)
   string(REGEX REPLACE "(0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,)" "\\1\n    "
          bytes "${bytes}")
   string(APPEND body "const unsigned char k${instrument}[${size} + 1] = {\n    ${bytes}0};\n\n")
-  string(APPEND entries "    {\"${instrument}\", \"presets/${name}\", k${instrument}, ${size}},\n")
+  string(APPEND entries "    {\"${instrument}\", \"${name}\", k${instrument}, ${size}},\n")
 endforeach()
 string(APPEND body "const Entry kEntries[] = {\n${entries}};\n\n")
 string(APPEND body [=[

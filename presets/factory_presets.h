@@ -8,7 +8,7 @@
 
 namespace orvanta {
 
-// The text of the preset file of the instrument with this effect name ("Korvel", "Lunder"), or an
+// The text of the preset file of the instrument with this effect name (its declared name), or an
 // empty view for any other name.
 std::string_view factoryPresetText(std::string_view instrument);
 // The file's name in the source tree, for messages.

@@ -5,6 +5,8 @@
 
 #include <charconv>
 
+#include "platform/lv2/port_symbol.h"
+
 namespace orvanta {
 namespace {
 
@@ -36,11 +38,7 @@ const char* kPrefixes =
 }  // namespace
 
 std::string lv2PortSymbol(const std::string& paramName) {
-    std::string out;
-    for (char c : paramName) {
-        out += c == '-' ? '_' : c;
-    }
-    return out;
+    return lv2::portSymbol(paramName.c_str());
 }
 
 std::string lv2PresetFileName(const FactoryPreset& preset) {

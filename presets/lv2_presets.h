@@ -17,8 +17,8 @@ struct Lv2PresetTarget {
     std::array<std::string, kNumParams> portSymbols;  // by parameter index
 };
 
-// The port symbol of a parameter name, as the bundles name their control ports: the name with
-// '-' as '_' ("VCF-LFO" gives "VCF_LFO").
+// The port symbol of a parameter name, as the bundles name their control ports
+// (lv2::portSymbol: "VCF-LFO" gives "VCF_LFO").
 std::string lv2PortSymbol(const std::string& paramName);
 
 // "presets/round-bass.ttl", relative to the bundle.

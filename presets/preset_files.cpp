@@ -9,9 +9,9 @@
 #include <fstream>
 #include <string>
 
+#include "orvanta_instrument_info.h"
 #include "params/param_table.h"
 #include "params/variant_params.h"
-#include "plugin/plugin_identity.h"
 #include "presets/factory_presets.h"
 #include "presets/fxp_file.h"
 #include "presets/lv2_presets.h"
@@ -38,7 +38,7 @@ bool writeFxpFiles(const PresetBank& bank, const std::filesystem::path& dir, std
     std::filesystem::create_directories(dir);
     for (const FactoryPreset& preset : bank.presets) {
         FxpProgram program;
-        program.uniqueId = kUniqueId;
+        program.uniqueId = kInstrumentInfo.vstUniqueId;
         program.version = kPluginRecordVersion;
         program.name = preset.name;
         program.values.assign(preset.values.begin(), preset.values.end());
@@ -78,7 +78,7 @@ int run(int argc, char** argv) {
     std::string fxpDir;
     std::string lv2Dir;
     std::string pluginUri;
-    CLI::App app{std::string("Writes the factory sounds of ") + kEffectName +
+    CLI::App app{std::string("Writes the factory sounds of ") + kInstrumentInfo.name +
                  " as .fxp files and LV2 presets."};
     app.add_option("--fxp-dir", fxpDir, "Folder for one .fxp file per patch");
     app.add_option("--lv2-dir", lv2Dir, "Bundle folder for the LV2 preset files");
@@ -87,16 +87,16 @@ int run(int argc, char** argv) {
 
     std::string error;
     PresetBank bank;
-    const std::string_view text = factoryPresetText(kEffectName);
-    if (!parsePresetBank(text, factoryPresetSource(kEffectName), paramNamesOf(kVariantParams), bank,
-                         error)) {
+    const std::string_view text = factoryPresetText(kInstrumentInfo.name);
+    if (!parsePresetBank(text, factoryPresetSource(kInstrumentInfo.name),
+                         paramNamesOf(kVariantParams), bank, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    if (bank.instrument != kEffectName) {
+    if (bank.instrument != kInstrumentInfo.name) {
         std::fprintf(stderr, "%s: the file is for '%s', not %s\n",
-                     std::string(factoryPresetSource(kEffectName)).c_str(), bank.instrument.c_str(),
-                     kEffectName);
+                     std::string(factoryPresetSource(kInstrumentInfo.name)).c_str(),
+                     bank.instrument.c_str(), kInstrumentInfo.name);
         return 1;
     }
     if (!fxpDir.empty() && !writeFxpFiles(bank, fxpDir, error)) {

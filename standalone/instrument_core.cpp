@@ -10,14 +10,13 @@
 namespace orvanta {
 
 InstrumentCore::InstrumentCore(const PresetBank& bank, float sampleRate)
-    : bank_(bank), engine_(params_), sampleRate_(sampleRate), limiter_(sampleRate) {
-    params_.setListener(this);
-    engine_.resetEngine(sampleRate);
+    : bank_(bank), instrument_(sampleRate), sampleRate_(sampleRate), limiter_(sampleRate) {
+    instrument_.setChangeListener(this);
 }
 
 void InstrumentCore::setSampleRate(float sampleRate) {
     sampleRate_.store(sampleRate, std::memory_order_relaxed);
-    engine_.setSampleRate(sampleRate);
+    instrument_.setSampleRate(sampleRate);
     limiter_.setSampleRate(sampleRate);
 }
 
@@ -29,7 +28,7 @@ void InstrumentCore::finishCycle(float* left, float* right, std::uint32_t frames
 
 void InstrumentCore::restoreValues(const std::array<float, kNumParams>& values, int preset) {
     for (int i = 0; i < kNumParams; ++i) {
-        params_.setParameter(i, values[static_cast<std::size_t>(i)]);
+        instrument_.parameters().setParameter(i, values[static_cast<std::size_t>(i)]);
     }
     currentPreset_.store(preset, std::memory_order_relaxed);
     presetChanged_.store(true, std::memory_order_release);
@@ -41,7 +40,7 @@ bool InstrumentCore::selectPreset(int index) {
     }
     const FactoryPreset& preset = bank_.presets[static_cast<std::size_t>(index)];
     for (int i = 0; i < kNumParams; ++i) {
-        params_.setParameter(i, preset.values[i]);
+        instrument_.parameters().setParameter(i, preset.values[i]);
     }
     currentPreset_.store(index, std::memory_order_relaxed);
     presetChanged_.store(true, std::memory_order_release);
@@ -61,11 +60,9 @@ InstrumentCore::FirstEvent InstrumentCore::firstEvent() const {
 }
 
 void InstrumentCore::renderUntil(std::uint32_t frame, bool endsBlock) {
-    engine_.processEvents(std::span(batch_, batchSize_));
-    batchSize_ = 0;
+    batch_.flush();
     float* outputs[2] = {left_ + renderedInBlock_, right_ + renderedInBlock_};
-    engine_.processReplacing(outputs, static_cast<std::int32_t>(frame - renderedInBlock_),
-                             endsBlock);
+    instrument_.render(outputs, static_cast<std::int32_t>(frame - renderedInBlock_), endsBlock);
     renderedInBlock_ = frame;
 }
 
@@ -74,16 +71,12 @@ void InstrumentCore::applyControl(const BlockMidi& message) {
         selectPreset(message.bytes[1] & 0x7F);
         return;
     }
-    params_.setParameter(parameterOfController(message.bytes[1] & 0x7F),
-                         normalizedOfControllerValue(message.bytes[2]));
+    instrument_.parameters().setParameter(parameterOfController(message.bytes[1] & 0x7F),
+                                          normalizedOfControllerValue(message.bytes[2]));
 }
 
 void InstrumentCore::queueForEngine(const MidiMessage& message) {
-    if (batchSize_ == kBatch) {
-        engine_.processEvents(std::span(batch_, batchSize_));
-        batchSize_ = 0;
-    }
-    batch_[batchSize_++] = message;
+    batch_.add(message);
 }
 
 void InstrumentCore::process(std::span<const BlockMidi> messages, float* left, float* right,
@@ -91,7 +84,6 @@ void InstrumentCore::process(std::span<const BlockMidi> messages, float* left, f
     left_ = left;
     right_ = right;
     renderedInBlock_ = 0;
-    batchSize_ = 0;
     const std::int64_t blockStart = framesRendered_.load(std::memory_order_relaxed);
     if (!messages.empty() && firstEngineFrame_.load(std::memory_order_relaxed) < 0) {
         const std::uint32_t offset = std::min(messages.front().frame, frames);

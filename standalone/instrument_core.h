@@ -1,19 +1,18 @@
 // SPDX-FileCopyrightText: 2026 Orvanta
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// What the program plays: the instrument's parameter table and engine composed as the plug-in
-// composes them, its factory sounds, and the MIDI it answers itself (program change selects a
-// factory sound, the controllers of midi_control_map.h move parameters, the sustain pedal holds
-// notes), on every channel or on one, and the output limiter. Format-free: the JACK layer hands
-// it the messages of each block and its output buffers.
+// What the program plays: the instrument object the plug-ins play too, its factory sounds, and the
+// MIDI it answers itself (program change selects a factory sound, the controllers of
+// midi_control_map.h move parameters, the sustain pedal holds notes), on every channel or on one,
+// and the output limiter. Format-free: the JACK layer hands it the messages of each block and its
+// output buffers.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <span>
 
-#include "engine/synth_engine.h"
-#include "params/param_table.h"
+#include "instrument/instrument.h"
 #include "presets/preset_bank.h"
 #include "standalone/output_limiter.h"
 #include "standalone/sustain_pedal.h"
@@ -68,8 +67,8 @@ class InstrumentCore final : private ParamChangeListener {
     void restoreValues(const std::array<float, kNumParams>& values, int preset);
     const PresetBank& bank() const { return bank_; }
 
-    ParamTable& parameters() { return params_; }
-    const ParamTable& parameters() const { return params_; }
+    ParamTable& parameters() { return instrument_.parameters(); }
+    const ParamTable& parameters() const { return instrument_.parameters(); }
     float sampleRate() const { return sampleRate_.load(std::memory_order_relaxed); }
 
     // The parameters changed since the last call, one bit per index (for the editor).
@@ -96,8 +95,7 @@ class InstrumentCore final : private ParamChangeListener {
     void queueForEngine(const MidiMessage& message);
 
     const PresetBank& bank_;
-    ParamTable params_;
-    SynthEngine engine_;
+    Instrument instrument_;
     std::atomic<float> sampleRate_;
     std::atomic<int> currentPreset_{-1};
     std::atomic<bool> presetChanged_{false};
@@ -112,9 +110,7 @@ class InstrumentCore final : private ParamChangeListener {
     bool limiterOn_ = true;
 
     // State of the block being processed (audio thread only).
-    static constexpr std::size_t kBatch = 64;
-    MidiMessage batch_[kBatch];
-    std::size_t batchSize_ = 0;
+    MidiBatch batch_ = instrument_.midi();
     float* left_ = nullptr;
     float* right_ = nullptr;
     std::uint32_t renderedInBlock_ = 0;

@@ -16,7 +16,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "plugin/plugin_identity.h"
+#include "orvanta_instrument_info.h"
 #include "presets/fxp_file.h"
 
 namespace orvanta {
@@ -60,7 +60,7 @@ std::string keptSoundPath(const std::string& program) {
 
 bool saveKeptSound(const std::string& path, const KeptSound& sound, std::string& error) {
     FxpProgram program;
-    program.uniqueId = kUniqueId;
+    program.uniqueId = kInstrumentInfo.vstUniqueId;
     program.version = kProgramVersion;
     program.name = sound.presetName;
     program.values.assign(sound.values.begin(), sound.values.end());
@@ -112,7 +112,7 @@ KeptSoundRead loadKeptSound(const std::string& path, KeptSound& sound, std::stri
     if (!readFxpFile(path, program, error)) {
         return KeptSoundRead::Ignored;
     }
-    if (program.uniqueId != kUniqueId || program.version != kProgramVersion) {
+    if (program.uniqueId != kInstrumentInfo.vstUniqueId || program.version != kProgramVersion) {
         error = path + ": the program of another instrument";
         return KeptSoundRead::Ignored;
     }

@@ -12,9 +12,9 @@
 #include <memory>
 #include <string>
 
+#include "orvanta_instrument_info.h"
 #include "orvanta_program_info.h"
 #include "params/variant_params.h"
-#include "plugin/plugin_identity.h"
 #include "presets/factory_presets.h"
 #include "presets/preset_bank.h"
 #include "standalone/error_window.h"
@@ -28,7 +28,7 @@ namespace orvanta {
 namespace {
 
 std::string programName() {
-    std::string name = kEffectName;
+    std::string name = kInstrumentInfo.name;
     for (char& c : name) {
         c = c >= 'A' && c <= 'Z' ? char(c + 32) : c;
     }
@@ -57,7 +57,7 @@ void printError(const std::string& message) {
 void fail(const std::string& message) {
     printError(message);
     if (gShowErrors) {
-        showErrorWindow(std::string(kEffectName) + ": cannot play", message);
+        showErrorWindow(std::string(kInstrumentInfo.name) + ": cannot play", message);
     }
 }
 
@@ -204,9 +204,9 @@ int play(const Options& options, const PresetBank& bank) {
 
 int run(int argc, char** argv) {
     Options options;
-    options.jack.clientName = kEffectName;
+    options.jack.clientName = kInstrumentInfo.name;
     const std::string name = programName();
-    CLI::App app{std::string(kEffectName) +
+    CLI::App app{std::string(kInstrumentInfo.name) +
                      ": the instrument as a JACK program. MIDI in, two audio outputs.",
                  name};
     app.add_option("-n,--name", options.jack.clientName, "JACK client name")->capture_default_str();
@@ -250,8 +250,9 @@ int run(int argc, char** argv) {
 
     PresetBank bank;
     std::string error;
-    if (!parsePresetBank(factoryPresetText(kEffectName), factoryPresetSource(kEffectName),
-                         paramNamesOf(kVariantParams), bank, error)) {
+    if (!parsePresetBank(factoryPresetText(kInstrumentInfo.name),
+                         factoryPresetSource(kInstrumentInfo.name), paramNamesOf(kVariantParams),
+                         bank, error)) {
         fail(error);
         return 1;
     }

@@ -2,20 +2,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The fixed map of MIDI control changes the program answers itself, with no host to map them:
-// CC 70 to 84 (the sound controllers and their neighbours) move parameters 0 to 14 in table
-// order. CC 120 and 123 (all sound off, all notes off) stay with the engine, as in the plug-ins.
+// CC 70 onwards (the sound controllers and their neighbours, 70 to 84 for fifteen parameters)
+// move the parameters in table order. CC 120 and 123 (all sound off, all notes off) stay with the
+// engine, as in the plug-ins.
 #pragma once
 
 #include <cstdint>
 
+#include "params/param_desc.h"
+
 namespace orvanta {
 
 constexpr int kFirstMappedController = 70;
+// The channel mode messages from CC 120 on are never parameters.
+static_assert(kFirstMappedController + kNumParams <= 120);
 
 // The parameter a controller moves, or -1.
 constexpr int parameterOfController(int controller) {
     const int index = controller - kFirstMappedController;
-    return index >= 0 && index < 15 ? index : -1;
+    return index >= 0 && index < kNumParams ? index : -1;
 }
 
 // A controller's value 0..127 as a normalized value 0..1 (64 and above switch a switch on).

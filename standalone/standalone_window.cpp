@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "orvanta_instrument_info.h"
 #include "platform/gui/x11_keys.h"
-#include "plugin/plugin_identity.h"
 
 namespace orvanta {
 
@@ -68,11 +68,11 @@ bool StandaloneWindow::open(InstrumentCore& core, const std::string& clientName,
     XSetWMNormalHints(display_, window_, hints);
     XFree(hints);
     XClassHint* classHint = XAllocClassHint();
-    std::string resourceName = kEffectName;
+    std::string resourceName = kInstrumentInfo.name;
     for (char& c : resourceName) {
         c = c >= 'A' && c <= 'Z' ? char(c + 32) : c;
     }
-    std::string className = kEffectName;
+    std::string className = kInstrumentInfo.name;
     classHint->res_name = resourceName.data();
     classHint->res_class = className.data();
     XSetClassHint(display_, window_, classHint);
@@ -102,11 +102,11 @@ bool StandaloneWindow::open(InstrumentCore& core, const std::string& clientName,
 
 void StandaloneWindow::showTitle() {
     const int preset = core_->currentPreset();
-    std::string title = kEffectName;
+    std::string title = kInstrumentInfo.name;
     if (preset >= 0) {
         title += " - " + core_->bank().presets[static_cast<std::size_t>(preset)].name;
     }
-    if (clientName_ != kEffectName) {
+    if (clientName_ != kInstrumentInfo.name) {
         title += " (" + clientName_ + ")";
     }
     if (preset >= 0) {

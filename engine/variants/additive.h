@@ -197,6 +197,14 @@ struct AdditiveVector {
     }
 };
 
+// How the render loop finds a variant's vector form from the variant.
+template <class Plain>
+struct VectorForm;
+template <>
+struct VectorForm<Additive> {
+    using Type = AdditiveVector;
+};
+
 }  // namespace
 // NOLINTNEXTLINE(google-readability-namespace-comments)
 }  // namespace HWY_NAMESPACE

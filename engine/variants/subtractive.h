@@ -150,6 +150,14 @@ struct SubtractiveVector {
     }
 };
 
+// How the render loop finds a variant's vector form from the variant.
+template <class Plain>
+struct VectorForm;
+template <>
+struct VectorForm<Subtractive> {
+    using Type = SubtractiveVector;
+};
+
 }  // namespace
 // NOLINTNEXTLINE(google-readability-namespace-comments)
 }  // namespace HWY_NAMESPACE

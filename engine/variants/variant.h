@@ -1,18 +1,9 @@
 // SPDX-FileCopyrightText: 2026 Orvanta
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The instrument this library is built as: the one place that picks a variant's rules.
-#pragma once
+// The instrument this library is built as: the type Variant, the one place that picks a
+// variant's rules, written by the build from the instrument's declaration.
+// No include guard: the render loop includes it again for each instruction set, which the
+// variant's own header needs for its vector form.
 
-#include <type_traits>
-
-#include "engine/variants/additive.h"
-#include "engine/variants/subtractive.h"
-#include "params/synth_variant.h"
-
-namespace orvanta {
-
-using Variant =
-    std::conditional_t<kSynthVariant == SynthVariant::Subtractive, Subtractive, Additive>;
-
-}  // namespace orvanta
+#include "orvanta_engine_variant.h"

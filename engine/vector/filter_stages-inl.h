@@ -21,8 +21,6 @@
 #include "engine/frame_inputs.h"
 #include "engine/render_scratch.h"
 #include "engine/shared_lowpass.h"
-#include "engine/variants/additive.h"
-#include "engine/variants/subtractive.h"
 #include "engine/variants/variant.h"
 #include "engine/vector/kernels-inl.h"
 
@@ -33,8 +31,7 @@ namespace {
 
 namespace hn = hwy::HWY_NAMESPACE;
 
-using VariantVector =
-    std::conditional_t<std::is_same_v<Variant, Subtractive>, SubtractiveVector, AdditiveVector>;
+using VariantVector = VectorForm<Variant>::Type;
 
 // The voice's filter cutoff per frame, by the variant's rule, then the cotangent of the filter's
 // angle.

@@ -20,8 +20,6 @@
 
 #include "engine/render_loop.h"
 #include "engine/render_scratch.h"
-#include "engine/variants/additive.h"
-#include "engine/variants/subtractive.h"
 #include "engine/variants/variant.h"
 #include "engine/vector/envelope_stage-inl.h"
 #include "engine/vector/filter_stages-inl.h"
@@ -35,8 +33,7 @@ namespace {
 
 namespace hn = hwy::HWY_NAMESPACE;
 
-using VariantVector =
-    std::conditional_t<std::is_same_v<Variant, Subtractive>, SubtractiveVector, AdditiveVector>;
+using VariantVector = VectorForm<Variant>::Type;
 
 // time[k] = (counter + k) / fs, exactly as the plain loop forms it: after hours the noise
 // oscillator turns a change in the last bit of the time into a different sample.

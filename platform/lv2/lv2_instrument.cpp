@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 Orvanta
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The LV2 plug-in: a thin layer over the same parameter table and engine as the VST build. Ports
-// carry real values; MIDI arrives as atom events, each at its own frame.
+// The LV2 plug-in: a thin layer over the same instrument object as the VST build. Ports carry
+// real values; MIDI arrives as atom events, each at its own frame.
 #include <lv2/atom/atom.h>
 #include <lv2/core/lv2.h>
 #include <lv2/midi/midi.h>
@@ -13,9 +13,7 @@
 #include <cstring>
 #include <new>
 
-#include "engine/midi_batch.h"
-#include "engine/synth_engine.h"
-#include "params/param_table.h"
+#include "instrument/instrument.h"
 #include "platform/lv2/changed_controls.h"
 #include "platform/lv2/lv2_identity.h"
 #include "platform/lv2/midi_sequence.h"
@@ -24,12 +22,12 @@
 namespace orvanta::lv2 {
 namespace {
 
-class Lv2Instrument {
+class Lv2Plugin {
   public:
-    Lv2Instrument(double sampleRate, LV2_URID midiEvent)
-        : sampleRate_(static_cast<float>(sampleRate)), midiEvent_(midiEvent), engine_(params_) {
-        engine_.resetEngine(sampleRate_);
-    }
+    Lv2Plugin(double sampleRate, LV2_URID midiEvent)
+        : sampleRate_(static_cast<float>(sampleRate)),
+          midiEvent_(midiEvent),
+          instrument_(sampleRate_) {}
 
     void connect(std::uint32_t port, void* data) {
         if (port < static_cast<std::uint32_t>(kNumParams)) {
@@ -44,11 +42,12 @@ class Lv2Instrument {
     }
 
     // A new start: no voice sounds on from before.
-    void activate() { engine_.resetEngine(sampleRate_); }
+    void activate() { instrument_.reset(sampleRate_); }
 
     void run(std::uint32_t frames) {
-        controls_.takeChanged([this](int index, float value) {
-            params_.setRealValue(index, realFromPortValue(params_.row(index), value));
+        ParamTable& params = instrument_.parameters();
+        controls_.takeChanged([&params](int index, float value) {
+            params.setRealValue(index, realFromPortValue(params.row(index), value));
         });
         if (midiIn_ != nullptr && !sequenceIsEmpty(midiIn_)) {
             deliverMidi(frames);
@@ -60,7 +59,7 @@ class Lv2Instrument {
     // The host's events become the engine's messages. Only short messages of one to three bytes
     // reach the engine, which acts on those it knows.
     void deliverMidi(std::uint32_t frames) {
-        MidiBatch batch(engine_);
+        MidiBatch batch = instrument_.midi();
         forEachMidiEvent(midiIn_, midiEvent_,
                          [&](std::int64_t frame, const std::uint8_t* bytes, std::uint32_t size) {
                              if (size == 0 || size > 3) {
@@ -85,7 +84,7 @@ class Lv2Instrument {
         float* right = outputs_[1] != nullptr ? outputs_[1] : outputs_[0];
         if (left != nullptr) {
             float* both[2] = {left, right};
-            engine_.processReplacing(both, frames);
+            instrument_.render(both, frames);
             return;
         }
         float* discard[2] = {unheard_.data(), unheard_.data()};
@@ -93,14 +92,13 @@ class Lv2Instrument {
         do {
             const auto n = std::min<std::int32_t>(frames - done, unheard_.size());
             done += n;
-            engine_.processReplacing(discard, n, done >= frames);
+            instrument_.render(discard, n, done >= frames);
         } while (done < frames);
     }
 
     float sampleRate_;
     LV2_URID midiEvent_;
-    ParamTable params_;
-    SynthEngine engine_;
+    Instrument instrument_;
     ChangedControls controls_;
     const LV2_Atom_Sequence* midiIn_ = nullptr;
     std::array<float*, 2> outputs_{};
@@ -120,28 +118,28 @@ LV2_Handle instantiate(const LV2_Descriptor*, double sampleRate, const char*,
     }
     // Nothing may escape into the host, not even a failed allocation.
     try {
-        return new Lv2Instrument(sampleRate, map->map(map->handle, LV2_MIDI__MidiEvent));
+        return new Lv2Plugin(sampleRate, map->map(map->handle, LV2_MIDI__MidiEvent));
     } catch (...) {
         return nullptr;
     }
 }
 
 void connectPort(LV2_Handle instance, std::uint32_t port, void* data) {
-    static_cast<Lv2Instrument*>(instance)->connect(port, data);
+    static_cast<Lv2Plugin*>(instance)->connect(port, data);
 }
 
 void activate(LV2_Handle instance) {
-    static_cast<Lv2Instrument*>(instance)->activate();
+    static_cast<Lv2Plugin*>(instance)->activate();
 }
 
 void run(LV2_Handle instance, std::uint32_t frames) {
-    static_cast<Lv2Instrument*>(instance)->run(frames);
+    static_cast<Lv2Plugin*>(instance)->run(frames);
 }
 
 void deactivate(LV2_Handle) {}
 
 void cleanup(LV2_Handle instance) {
-    delete static_cast<Lv2Instrument*>(instance);
+    delete static_cast<Lv2Plugin*>(instance);
 }
 
 const void* extensionData(const char*) {

@@ -94,19 +94,6 @@ std::string controlPort(const ParamDesc& row) {
 
 }  // namespace
 
-std::string portSymbol(const char* name) {
-    std::string symbol;
-    for (const char* c = name; *c != '\0'; ++c) {
-        const bool plain = (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') ||
-                           (*c >= '0' && *c <= '9') || *c == '_';
-        symbol += plain ? *c : '_';
-    }
-    if (symbol.empty() || (symbol[0] >= '0' && symbol[0] <= '9')) {
-        symbol = "p_" + symbol;
-    }
-    return symbol;
-}
-
 std::string manifestTtl(const BundleFiles& bundle) {
     std::string out = kPrefixes;
     out += "<" + bundle.pluginUri + ">\n\ta lv2:Plugin, lv2:InstrumentPlugin ;\n";
@@ -125,9 +112,9 @@ std::string pluginTtl(const BundleFiles& bundle, const ParamDesc (&rows)[kNumPar
     out += "<" + bundle.pluginUri + ">\n";
     out += "\ta lv2:Plugin, lv2:InstrumentPlugin, doap:Project ;\n";
     out += "\tdoap:name " + quoted(bundle.name) + " ;\n";
-    out += "\tdoap:maintainer [ foaf:name \"Talmerin\" ] ;\n";
+    out += "\tdoap:maintainer [ foaf:name " + quoted(bundle.vendor) + " ] ;\n";
     out += "\tdoap:license <https://spdx.org/licenses/GPL-3.0-or-later> ;\n";
-    out += "\tlv2:project [ a doap:Project ; doap:name \"Orvanta\" ] ;\n";
+    out += "\tlv2:project [ a doap:Project ; doap:name " + quoted(bundle.product) + " ] ;\n";
     out += "\tlv2:minorVersion " + std::to_string(bundle.minorVersion) + " ;\n";
     out += "\tlv2:microVersion " + std::to_string(bundle.microVersion) + " ;\n";
     out += "\tlv2:requiredFeature urid:map ;\n";

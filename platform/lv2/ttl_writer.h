@@ -8,6 +8,7 @@
 #include <string>
 
 #include "params/param_desc.h"
+#include "platform/lv2/port_symbol.h"
 
 namespace orvanta::lv2 {
 
@@ -15,6 +16,8 @@ struct BundleFiles {
     std::string pluginUri;
     std::string uiUri;     // empty: the bundle has no UI
     std::string name;      // doap:name
+    std::string vendor;    // the maintainer's foaf:name
+    std::string product;   // the lv2:project's doap:name
     std::string binary;    // the plug-in's file name inside the bundle
     std::string uiBinary;  // the UI's file name inside the bundle
     std::string ttl;       // the plug-in's Turtle file name
@@ -22,8 +25,6 @@ struct BundleFiles {
     int microVersion = 0;
 };
 
-// A port symbol made of the parameter's name: letters, digits and underscores only.
-std::string portSymbol(const char* name);
 std::string manifestTtl(const BundleFiles& bundle);
 std::string pluginTtl(const BundleFiles& bundle, const ParamDesc (&rows)[kNumParams]);
 

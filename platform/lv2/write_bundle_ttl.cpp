@@ -13,7 +13,6 @@
 #include "params/variant_params.h"
 #include "platform/lv2/lv2_identity.h"
 #include "platform/lv2/ttl_writer.h"
-#include "plugin/plugin_identity.h"
 
 namespace {
 
@@ -49,11 +48,13 @@ int main(int argc, char** argv) {
     using namespace orvanta;
     lv2::BundleFiles bundle;
     bundle.pluginUri = lv2::kPluginUri;
-    bundle.name = kEffectName;
+    bundle.name = kInstrumentInfo.name;
+    bundle.vendor = kInstrumentInfo.vendor;
+    bundle.product = kInstrumentInfo.product;
     bundle.binary = argv[2];
     bundle.uiBinary = argv[3];
     bundle.uiUri = bundle.uiBinary.empty() ? "" : lv2::kUiUri;
-    bundle.ttl = std::string(kEffectName) + ".ttl";
+    bundle.ttl = std::string(kInstrumentInfo.name) + ".ttl";
     bundle.minorVersion = lv2::kMinorVersion;
     bundle.microVersion = lv2::kMicroVersion;
     const std::string dir = argv[1];

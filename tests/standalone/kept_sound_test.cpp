@@ -13,7 +13,8 @@
 #include <fstream>
 #include <limits>
 
-#include "plugin/plugin_identity.h"
+#include "orvanta_instrument_info.h"
+#include "orvanta_instruments.h"
 #include "presets/fxp_file.h"
 #include "standalone/kept_sound.h"
 
@@ -21,6 +22,16 @@ namespace orvanta {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The unique ID of another declared instrument than this one.
+std::int32_t otherInstrumentId() {
+    for (const InstrumentInfo& other : kDeclaredInstruments) {
+        if (other.vstUniqueId != kInstrumentInfo.vstUniqueId) {
+            return other.vstUniqueId;
+        }
+    }
+    return ~kInstrumentInfo.vstUniqueId;
+}
 
 class KeptSoundTest : public ::testing::Test {
   protected:
@@ -88,7 +99,7 @@ TEST_F(KeptSoundTest, ComesBackAsSavedAndSavingLeavesOnlyTheFile) {
 
 TEST_F(KeptSoundTest, DamagedAndForeignFilesAreIgnoredWithTheReason) {
     FxpProgram good;
-    good.uniqueId = kUniqueId;
+    good.uniqueId = kInstrumentInfo.vstUniqueId;
     good.version = 1;
     good.name = "x";
     good.values.assign(kNumParams, 0.5f);
@@ -113,9 +124,7 @@ TEST_F(KeptSoundTest, DamagedAndForeignFilesAreIgnoredWithTheReason) {
         {"cut short", cut, "sizes"},
         {"one byte more", longer, "sizes"},
         {"another magic", magic, "CcnK"},
-        {"another instrument", with([](FxpProgram& p) {
-             p.uniqueId = kUniqueId == kKorvelUniqueId ? kLunderUniqueId : kKorvelUniqueId;
-         }),
+        {"another instrument", with([](FxpProgram& p) { p.uniqueId = otherInstrumentId(); }),
          "another instrument"},
         {"another version", with([](FxpProgram& p) { p.version = 2; }), "another instrument"},
         {"fourteen values", with([](FxpProgram& p) { p.values.pop_back(); }), "14 values"},

@@ -4,22 +4,27 @@
 #include "tools/render/factory_preset_option.h"
 
 #include <cstdio>
+#include <iterator>
 
 #include "host/lv2/lv2_instance.h"
 #include "host/vst_host.h"
+#include "orvanta_instruments.h"
 #include "presets/factory_presets.h"
 
 namespace orvanta {
 
 namespace {
 
-// Ours: the vendor of the VST build, or a URI of ours for the LV2 build.
+// Ours: a declared instrument's vendor for the VST build, or its URI for the LV2 build.
 bool isOurs(host::Instrument& plugin) {
-    if (host::PluginInstance* vst = plugin.vst()) {
-        return vst->vendorString() == "Talmerin";
-    }
-    if (host::Lv2Instance* lv2 = plugin.lv2()) {
-        return lv2->uri().rfind("https://orvanta.example/plugins/", 0) == 0;
+    for (const InstrumentInfo& ours : kDeclaredInstruments) {
+        if (host::PluginInstance* vst = plugin.vst();
+            vst != nullptr && vst->vendorString() == ours.vendor) {
+            return true;
+        }
+        if (host::Lv2Instance* lv2 = plugin.lv2(); lv2 != nullptr && lv2->uri() == ours.lv2Uri) {
+            return true;
+        }
     }
     return false;
 }
@@ -30,7 +35,8 @@ bool factoryBankOf(host::Instrument& plugin, PresetBank& bank, std::string& erro
     const std::string effect = plugin.name();
     const std::string_view text = factoryPresetText(effect);
     if (!isOurs(plugin) || text.empty() || plugin.numParameters() != kNumParams) {
-        error = "factory sounds exist only for Korvel and Lunder, not for '" + effect + "'";
+        error = "factory sounds exist only for " + ourInstrumentNames("and") + ", not for '" +
+                effect + "'";
         return false;
     }
     std::array<std::string, kNumParams> names;
@@ -56,6 +62,18 @@ bool applyFactoryPreset(host::Instrument& plugin, const std::string& name, std::
         plugin.setParameter(i, preset->values[i]);
     }
     return true;
+}
+
+std::string ourInstrumentNames(const char* conjunction) {
+    std::string names;
+    const std::size_t count = std::size(kDeclaredInstruments);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0) {
+            names += i + 1 == count ? std::string(" ") + conjunction + " " : std::string(", ");
+        }
+        names += kDeclaredInstruments[i].name;
+    }
+    return names;
 }
 
 std::string presetListText(const PresetBank& bank) {

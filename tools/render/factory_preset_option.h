@@ -21,6 +21,9 @@ bool factoryBankOf(host::Instrument& plugin, PresetBank& bank, std::string& erro
 // which is the same real value).
 bool applyFactoryPreset(host::Instrument& plugin, const std::string& name, std::string& error);
 
+// The names of the instruments whose factory sounds these options know, as "A, B <conjunction> C".
+std::string ourInstrumentNames(const char* conjunction);
+
 // One line per patch: its program number from 1 and its name.
 std::string presetListText(const PresetBank& bank);
 

@@ -457,10 +457,10 @@ int run(int argc, char** argv) {
                    "position 0 to 1 in the control port's range) before playing; repeatable")
         ->allow_extra_args(false);
     app.add_option("--preset", options.preset,
-                   "Start from this factory sound of Korvel or Lunder, by name or by its number "
-                   "in --list-presets (before any --param)");
+                   "Start from this factory sound of " + ourInstrumentNames("or") +
+                       ", by name or by its number in --list-presets (before any --param)");
     app.add_flag("--list-presets", options.listPresets,
-                 "List the factory sounds of Korvel or Lunder, then exit");
+                 "List the factory sounds of " + ourInstrumentNames("or") + ", then exit");
     app.add_option("--lead-in", options.leadIn, "Silent frames rendered before the MIDI starts")
         ->capture_default_str()
         ->check(CLI::Range(std::int64_t{0}, std::int64_t{1} << 40));
