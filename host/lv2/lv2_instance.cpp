@@ -162,7 +162,11 @@ std::unique_ptr<Lv2Instance> Lv2Instance::open(const std::string& target,
 }
 
 std::unique_ptr<Lv2Instance> Lv2Instance::another(std::string& error) {
-    std::unique_ptr<Lv2Instance> instance(new Lv2Instance(world_, plugin_, settings_));
+    return another(settings_, error);
+}
+
+std::unique_ptr<Lv2Instance> Lv2Instance::another(const Lv2Settings& settings, std::string& error) {
+    std::unique_ptr<Lv2Instance> instance(new Lv2Instance(world_, plugin_, settings));
     Lv2OpenFailure failure = Lv2OpenFailure::None;
     if (!instance->instantiate(error, failure)) {
         return nullptr;
@@ -572,6 +576,13 @@ void Lv2Instance::connectAudioOutput(int output, bool connected) {
     }
     const auto port = static_cast<std::uint32_t>(audioOutputs_[output]);
     lilv_instance_connect_port(instance_, port, connected ? audio_[port].data() : nullptr);
+}
+
+void Lv2Instance::connectAudioOutputTo(int output, float* data) {
+    if (output >= 0 && output < static_cast<int>(audioOutputs_.size())) {
+        lilv_instance_connect_port(instance_, static_cast<std::uint32_t>(audioOutputs_[output]),
+                                   data);
+    }
 }
 
 std::span<const float> Lv2Instance::audioOutput(int output) const {

@@ -80,6 +80,8 @@ class Lv2Instance {
                                              std::string& error, Lv2OpenFailure* failure = nullptr);
     // Another instance of the same plug-in, with every control at its default.
     std::unique_ptr<Lv2Instance> another(std::string& error);
+    // The same at other settings (a host that changes the rate makes a new instance).
+    std::unique_ptr<Lv2Instance> another(const Lv2Settings& settings, std::string& error);
     ~Lv2Instance();
 
     Lv2Instance(const Lv2Instance&) = delete;
@@ -127,6 +129,9 @@ class Lv2Instance {
     // Connects an audio output to its buffer again, or leaves it unconnected (null), as a host
     // that uses only some outputs does. All are connected at first.
     void connectAudioOutput(int output, bool connected);
+    // Connects an audio output to the caller's buffer of at least the block size, which must
+    // outlive the connection; audioOutput then no longer shows that output.
+    void connectAudioOutputTo(int output, float* data);
 
     // The instance's state as lilv writes it (Turtle text), and back.
     std::string saveState(std::string& error);

@@ -86,7 +86,9 @@ std::string BlockBuffers::inspect(float bound) const {
             }
             if (!std::isfinite(value)) {
                 lastFault_ = Fault::NonFinite;
-                return at + " is " + floatText(value, kShortDigits);
+                return where + " frame " + std::to_string(i) + " is not a finite number (" +
+                       floatText(value, kShortDigits) + ", in a block of " +
+                       std::to_string(frames_) + ")";
             }
             if (bound > 0.0f && std::fabs(value) >= bound) {
                 lastFault_ = Fault::TooLoud;

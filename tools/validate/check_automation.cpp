@@ -5,7 +5,9 @@
 // time, values outside 0..1 included: the output stays finite, and once sane values return the
 // instance plays like a fresh one. Then each bad value alone, one parameter at a time, with the
 // same demand. NaN and infinity are outside the VST 2.4 contract: output that is not finite
-// while such a value is set is a warning, not a failure; not recovering from it still fails.
+// while such a value is set is a warning there, not a failure; not recovering from it still
+// fails. An LV2 host writes port values between runs only, so the second thread is VST's alone,
+// and a port value that is not finite must still give finite output.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -84,7 +86,7 @@ NoteLevels playAfterOneValue(Driver& driver, int index, const float* bad, float 
 // Each bad value alone, on one parameter at a time: once the value is sane again and the notes
 // it touched are released, the instance must play as a fresh one does.
 std::string checkSingleValues(Driver& driver, Driver& fresh, const std::vector<float>& sane,
-                              Rng& rng, bool quick, Warnings& warnings) {
+                              Rng& rng, bool quick, bool nonFiniteWarns, Warnings& warnings) {
     static const float kFew[] = {-1.0f, 2.0f, 1e30f, std::numeric_limits<float>::quiet_NaN()};
     static const float kAll[] = {-1.0f,
                                  2.0f,
@@ -117,7 +119,7 @@ std::string checkSingleValues(Driver& driver, Driver& fresh, const std::vector<f
             noteProgress("with " + what);
             const NoteLevels levels = playAfterOneValue(driver, index, &bad, restored, problem);
             if (!problem.empty()) {
-                if (std::isfinite(bad) || !outputNotFinite(driver)) {
+                if (std::isfinite(bad) || !outputNotFinite(driver) || !nonFiniteWarns) {
                     return what + ": " + problem;
                 }
                 warnings.add("with " + what + ", " + problem);
@@ -167,6 +169,8 @@ CheckOutcome checkAutomation(const ValidateOptions& options) {
         sane[static_cast<std::size_t>(i)] = std::isfinite(value) ? value : 0.5f;
     }
 
+    const bool nonFiniteWarns = driver->format() == PluginFormat::Vst;
+    const bool secondThread = driver->instance().parametersFromAnyThread();
     const double seconds = options.quick ? 1.5 : 10.0;
     const int blocks = static_cast<int>(seconds * driver->sampleRate() / kBlock);
     NoteSource notes;
@@ -176,9 +180,9 @@ CheckOutcome checkAutomation(const ValidateOptions& options) {
         // A second thread changes random parameters to random values all along. The first half
         // of the blocks gets finite values only, the second half NaN and infinity too.
         std::atomic<bool> nonFinite{false};
-        BackgroundLoop second([&instance = driver->instance(), numParams, &nonFinite,
+        BackgroundLoop second([&instance = driver->instance(), numParams, &nonFinite, secondThread,
                                secondRng = makeRng(options.seed, "second")]() mutable {
-            if (numParams > 0) {
+            if (numParams > 0 && secondThread) {
                 instance.setParameter(randomInt(secondRng, 0, numParams - 1),
                                       abusiveValue(secondRng, nonFinite.load()));
             }
@@ -196,15 +200,16 @@ CheckOutcome checkAutomation(const ValidateOptions& options) {
             }
             driver->send(notes.nextBlock(rng, kBlock, 0.5));
             problem = driver->renderBlock(kBlock);
-            if (!problem.empty() && anyValue && outputNotFinite(*driver)) {
+            if (!problem.empty() && anyValue && outputNotFinite(*driver) && nonFiniteWarns) {
                 warnings.add("with NaN and infinite values in the random automation, block " +
                              std::to_string(b + 1) + ": " + problem);
                 problem.clear();
                 break;
             }
             if (!problem.empty()) {
-                problem = "block " + std::to_string(b + 1) + " of random automation" +
-                          (anyValue ? "" : " with finite values") + ": " + problem;
+                problem =
+                    "block " + std::to_string(b + 1) + ": " + problem + " (random automation" +
+                    (anyValue ? ", NaN and infinity among the values" : ", finite values") + ")";
             }
         }
     }
@@ -237,8 +242,8 @@ CheckOutcome checkAutomation(const ValidateOptions& options) {
         return fail(error);
     }
     setParameters(*freshAgain, sane);
-    if (std::string failure =
-            checkSingleValues(*driver, *freshAgain, sane, rng, options.quick, warnings);
+    if (std::string failure = checkSingleValues(*driver, *freshAgain, sane, rng, options.quick,
+                                                nonFiniteWarns, warnings);
         !failure.empty()) {
         return fail(failure);
     }

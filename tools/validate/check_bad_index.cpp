@@ -23,7 +23,7 @@ CheckOutcome checkBadIndex(const ValidateOptions& options) {
     if (driver == nullptr) {
         return fail(error);
     }
-    host::PluginInstance& instance = driver->instance();
+    host::PluginInstance& instance = *driver->vst();
     const int count = driver->numParams();
     std::vector<float> values;
     for (int index = 0; index < count; ++index) {

@@ -3,10 +3,12 @@
 
 // A released note's tail must not leave the plug-in computing on denormal numbers, which costs
 // some CPUs a hundred times the time of normal ones: 30 s after the last note-off a block may
-// take at most 1.5 times as long as a block of an instance that never played.
+// take at most 1.5 times as long as a block of an instance that never played, and no output
+// sample of those 30 s may be denormal (whoever computes with it next pays).
 #include <xmmintrin.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "tools/validate/checks.h"
@@ -34,9 +36,10 @@ Timing timeBlocks(Driver& driver) {
     Timing timing;
     for (int b = 0; b < kBlocksPerSample && timing.problem.empty(); ++b) {
         BlockBuffers& buffers = driver.buffers();
+        driver.prepareBlock(kBlock);
         _mm_setcsr(_mm_getcsr() & ~kExceptionFlags);
         const std::int64_t start = threadCpuNanoseconds();
-        processBlock(driver.effect(), buffers, kBlock);
+        driver.runBlock(kBlock);
         timing.nanoseconds += threadCpuNanoseconds() - start;
         timing.denormals = timing.denormals || (_mm_getcsr() & kDenormalFlag) != 0;
         timing.problem = buffers.inspect(0.0f);
@@ -47,6 +50,26 @@ Timing timeBlocks(Driver& driver) {
 std::int64_t median(std::vector<std::int64_t> values) {
     std::sort(values.begin(), values.end());
     return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// Renders the tail block by block; the first denormal output sample's time goes to denormalAt.
+std::string renderTail(Driver& driver, long frames, std::string& denormalAt) {
+    for (long done = 0; done < frames; done += kBlock) {
+        if (std::string problem = driver.renderBlock(kBlock); !problem.empty()) {
+            return problem;
+        }
+        for (int c = 0; c < driver.buffers().numOutputs() && denormalAt.empty(); ++c) {
+            for (float sample : driver.buffers().output(c)) {
+                if (std::fpclassify(sample) == FP_SUBNORMAL) {
+                    char text[32];
+                    std::snprintf(text, sizeof text, "%.2f s", done / driver.sampleRate());
+                    denormalAt = text;
+                    break;
+                }
+            }
+        }
+    }
+    return {};
 }
 
 std::string ratioText(double ratio) {
@@ -81,7 +104,8 @@ CheckOutcome checkDenormals(const ValidateOptions& options) {
         message = host::noteOff(message.data1);
     }
     released->send(chord);
-    if (std::string problem = released->render(static_cast<long>(30 * rate), kBlock);
+    std::string denormalAt;
+    if (std::string problem = renderTail(*released, static_cast<long>(30 * rate), denormalAt);
         !problem.empty()) {
         return fail("in the 30 s after the note-offs: " + problem);
     }
@@ -116,6 +140,13 @@ CheckOutcome checkDenormals(const ValidateOptions& options) {
         }
     }
     const bool sawDenormals = denormalsAfterRelease && !denormalsWhenIdle;
+    // A denormal sample in the output is a fault on any CPU; the time is this CPU's.
+    if (!denormalAt.empty()) {
+        return fail("a denormal output sample " + denormalAt + " after the last note-off" +
+                    (sawDenormals ? " (denormal operands seen; a block 30 s after it takes " +
+                                        ratioText(ratio) + " times as long as an idle block)"
+                                  : ""));
+    }
     if (ratio > kMaxRatio) {
         return fail("a block 30 s after the last note-off takes " + ratioText(ratio) +
                     " times as long as an idle block" +

@@ -1,9 +1,10 @@
 // SPDX-FileCopyrightText: 2026 Orvanta
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The editor as a host drives it: its size asked before it opens, then opened in a window of the
-// host's, idled and closed a hundred times while one thread renders and another automates.
-// Without a reachable X display, opening must answer 0 and crash nothing (a case only X has).
+// The editor (an LV2 plug-in's X11 UI) as a host drives it: its size asked before it opens, then
+// opened in a window of the host's, idled and closed a hundred times while one thread renders
+// and another automates (LV2: while the host tells the UI of port values). Without a reachable X
+// display, a VST editor's opening must answer 0 and crash nothing (a case only X has).
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -22,26 +23,6 @@ namespace {
 constexpr int kCycles = 100;
 constexpr int kIdlesPerCycle = 4;
 
-std::string rectText(const ERect& rect) {
-    return "top " + std::to_string(rect.top) + ", left " + std::to_string(rect.left) + ", bottom " +
-           std::to_string(rect.bottom) + ", right " + std::to_string(rect.right);
-}
-
-// Empty when the editor reports a usable size; what it reports otherwise.
-std::string askRect(host::PluginInstance& instance, int& width, int& height) {
-    ERect* rect = nullptr;
-    instance.dispatch(effEditGetRect, 0, 0, &rect);
-    if (rect == nullptr) {
-        return "gives no rectangle";
-    }
-    width = rect->right - rect->left;
-    height = rect->bottom - rect->top;
-    if (width <= 0 || height <= 0) {
-        return "gives an empty rectangle (" + rectText(*rect) + ")";
-    }
-    return {};
-}
-
 }  // namespace
 
 CheckOutcome checkEditor(const ValidateOptions& options) {
@@ -56,13 +37,17 @@ CheckOutcome checkEditor(const ValidateOptions& options) {
         if (probe == nullptr) {
             return fail(error);
         }
-        hasEditor = (probe->effect()->flags & effFlagsHasEditor) != 0;
+        hasEditor = probe->instance().hasEditor();
     }
     if (!hasEditor) {
         return pass("skipped: the plug-in has no editor");
     }
-    // Before any thread exists, so that a forked child is a clean copy.
-    const NoDisplayAnswer noDisplay = openEditorWithoutDisplay(options.pluginPath);
+    // Before any thread exists, so that a forked child is a clean copy. An LV2 host shows a UI
+    // only in a window of its own, so the case is VST's alone.
+    NoDisplayAnswer noDisplay;
+    if (library->format() == PluginFormat::Vst) {
+        noDisplay = openEditorWithoutDisplay(options.pluginPath);
+    }
     if (!noDisplay.problem.empty()) {
         return fail(noDisplay.problem);
     }
@@ -71,23 +56,26 @@ CheckOutcome checkEditor(const ValidateOptions& options) {
     if (driver == nullptr) {
         return fail(error);
     }
-    host::PluginInstance& instance = driver->instance();
+    FormatInstance& instance = driver->instance();
     int width = 0;
     int height = 0;
-    if (std::string answer = askRect(instance, width, height); !answer.empty()) {
-        return fail("before the editor opens, effEditGetRect " + answer);
+    if (std::string answer = instance.editorSize(width, height); !answer.empty()) {
+        return fail("before the editor opens, " + answer);
     }
     auto window = HostWindow::open(width, height);
     if (window == nullptr) {
-        return pass(
-            "skipped opening the editor: no X display reachable; with none, effEditOpen "
-            "answers 0");
+        return pass(library->format() == PluginFormat::Vst
+                        ? "skipped opening the editor: no X display reachable; with none, "
+                          "effEditOpen answers 0"
+                        : "skipped opening the editor: no X display reachable");
     }
     Rng rng = makeRng(options.seed, "editor");
     std::string problem;
     std::string renderProblem;
     {
         const int numParams = driver->numParams();
+        // VST: a second thread automates; LV2: the host tells the open UI of port values.
+        const bool automateThread = instance.parametersFromAnyThread();
         Rng renderRng = makeRng(options.seed, "editor-render");
         Rng paramRng = makeRng(options.seed, "editor-parameters");
         NoteSource notes;
@@ -99,7 +87,7 @@ CheckOutcome checkEditor(const ValidateOptions& options) {
             std::this_thread::sleep_for(std::chrono::microseconds(500));
         });
         BackgroundLoop automate([&] {
-            if (numParams > 0) {
+            if (numParams > 0 && automateThread) {
                 instance.setParameter(randomInt(paramRng, 0, numParams - 1),
                                       randomParameterValue(paramRng, true));
             }
@@ -107,19 +95,27 @@ CheckOutcome checkEditor(const ValidateOptions& options) {
         });
         for (int cycle = 0; cycle < kCycles && problem.empty(); ++cycle) {
             const std::string when = "open " + std::to_string(cycle + 1) + ": ";
-            if (instance.dispatch(effEditOpen, 0, 0, window->parentPointer()) == 0) {
-                problem = when + "effEditOpen answers 0 with an X display reachable";
+            if (std::string answer = instance.openEditor(window->parentPointer());
+                !answer.empty()) {
+                problem = when + answer;
                 break;
             }
             for (int idle = 0; idle < kIdlesPerCycle; ++idle) {
-                instance.dispatch(effEditIdle);
+                if (numParams > 0 && !automateThread) {
+                    instance.tellEditor(randomInt(rng, 0, numParams - 1),
+                                        randomParameterValue(rng, false));
+                }
+                const bool open = instance.idleEditor();
                 window->drainEvents();
+                if (!open) {
+                    break;
+                }
                 std::this_thread::sleep_for(std::chrono::milliseconds(randomInt(rng, 1, 8)));
             }
-            if (std::string answer = askRect(instance, width, height); !answer.empty()) {
-                problem = when + "while open, effEditGetRect " + answer;
+            if (std::string answer = instance.editorSize(width, height); !answer.empty()) {
+                problem = when + "while open, " + answer;
             }
-            instance.dispatch(effEditClose);
+            instance.closeEditor();
             window->drainEvents();
         }
     }

@@ -24,7 +24,7 @@ CheckOutcome checkEditorFocus(const ValidateOptions& options) {
     if (driver == nullptr) {
         return fail(error);
     }
-    host::PluginInstance& instance = driver->instance();
+    host::PluginInstance& instance = *driver->vst();
     if (!instance.hasEditor()) {
         return pass("skipped: the plug-in has no editor");
     }

@@ -142,7 +142,7 @@ const ReentryCase kCases[] = {
 
 CheckOutcome checkEditorReentry(const ValidateOptions& options) {
     std::string error;
-    auto library = loadPlugin(options.pluginPath, error);
+    auto library = host::PluginLibrary::load(options.pluginPath, error);
     if (library == nullptr) {
         return fail(error);
     }

@@ -26,7 +26,9 @@ CheckOutcome checkEntryPoint(const ValidateOptions& options) {
     if (!entries.error.empty()) {
         // The usual checks of the file give the reason, where they find one.
         std::string error;
-        return fail(loadPlugin(options.pluginPath, error) == nullptr ? error : entries.error);
+        return fail(host::PluginLibrary::load(options.pluginPath, error) == nullptr
+                        ? error
+                        : entries.error);
     }
     std::string notes;
     int asked = 0;

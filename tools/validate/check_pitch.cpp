@@ -33,8 +33,8 @@ std::string number(const char* format, double value) {
 constexpr float kSilence = 1e-5f;
 
 // The note's fundamental at one rate; 0 when it has no clear pitch. peak: its loudest sample.
-double pitchAt(const std::shared_ptr<host::PluginLibrary>& library, float rate,
-               std::string& problem, float* peak = nullptr) {
+double pitchAt(const std::shared_ptr<PluginSource>& library, float rate, std::string& problem,
+               float* peak = nullptr) {
     std::string error;
     auto driver = Driver::create(library, error, {rate, 4096});
     if (driver == nullptr) {

@@ -2,8 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // Every sample rate and block size a host may use, notes coming and going, with sample-rate
-// changes and suspend/resume between blocks: every sample finite, below 1000 in magnitude while
-// the parameters are within 0..1, on exactly the channels the plug-in declares.
+// changes and suspend/resume between blocks (LV2: deactivate and activate, and a new instance
+// for a new rate): every sample finite, below 1000 in magnitude while the parameters are within
+// 0..1, on exactly the channels the plug-in declares. Odd rates (44099 Hz) are among them.
 #include <array>
 
 #include "tools/validate/checks.h"
@@ -14,7 +15,8 @@
 namespace orvanta::validate {
 namespace {
 
-constexpr std::array<float, 6> kSampleRates = {8000, 22050, 44100, 48000, 96000, 192000};
+constexpr std::array<float, 8> kSampleRates = {8000,  22050, 44100,  48000,
+                                               88200, 96000, 192000, 44099};
 constexpr std::array<int, 6> kBlockSizes = {0, 1, 7, 64, 512, 4096};
 constexpr int kMaxBlock = 4096;
 constexpr float kBound = 1000.0f;
@@ -55,7 +57,8 @@ CheckOutcome checkProcessing(const ValidateOptions& options) {
             if (driver == nullptr) {
                 return fail("at " + rateText(rate) + ": " + error);
             }
-            if (driver->buffers().numOutputs() < 1) {
+            // An LV2 plug-in's ports are the ports check's.
+            if (driver->buffers().numOutputs() < 1 && driver->format() == PluginFormat::Vst) {
                 return fail("the plug-in declares no audio outputs");
             }
             const std::string setting =
@@ -90,8 +93,11 @@ CheckOutcome checkProcessing(const ValidateOptions& options) {
     for (int round = 0; round < rounds; ++round) {
         std::string change;
         if (chance(rng, 0.5)) {
-            const float rate = kSampleRates[static_cast<std::size_t>(randomInt(rng, 0, 5))];
-            driver->changeSampleRate(rate);
+            const float rate = kSampleRates[static_cast<std::size_t>(
+                randomInt(rng, 0, static_cast<int>(kSampleRates.size()) - 1))];
+            if (std::string problem = driver->changeSampleRate(rate); !problem.empty()) {
+                return fail("changing the rate to " + rateText(rate) + ": " + problem);
+            }
             change = "after changing the rate to " + rateText(rate);
         } else {
             driver->suspendResume();

@@ -2,10 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The audio thread's calls must not touch the heap, take a lock, write to a file or terminal, or
-// sleep, wait or map memory: processReplacing, processEvents and setParameter are watched with
-// the interposed functions, once as they are and once more while the editor is open (when there
-// is one and a display). Thousands of blocks with notes and parameter changes, so that what a
-// plug-in does only now and then (a buffer grown every few thousand blocks) shows too.
+// sleep, wait or map memory: processReplacing, processEvents and setParameter (LV2: run) are
+// watched with the interposed functions, once as they are and once more while the editor is open
+// (when there is one and a display). Thousands of blocks with notes and parameter changes, so that
+// what a plug-in does only now and then (a buffer grown every few thousand blocks) shows too.
 #include <atomic>
 #include <thread>
 
@@ -31,8 +31,8 @@ struct AudioCalls {
     RtCounts processEvents;
     RtCounts processReplacing;
 
-    // Empty when nothing was counted.
-    std::string findings() const {
+    // Empty when nothing was counted. run: the name of the audio call.
+    std::string findings(const char* run) const {
         std::string text;
         const auto add = [&text](const char* name, const RtCounts& counts) {
             if (counts.total() > 0) {
@@ -40,7 +40,7 @@ struct AudioCalls {
                     (text.empty() ? "" : "; ") + std::string(name) + " made " + describe(counts);
             }
         };
-        add("processReplacing", processReplacing);
+        add(run, processReplacing);
         add("processEvents", processEvents);
         add("setParameter", setParameter);
         return text;
@@ -62,31 +62,32 @@ std::vector<BlockPlan> makePlans(Rng& rng, int blocks, int numParams) {
     return plans;
 }
 
-// Plays the planned blocks as a host's audio thread does, counting each kind of call apart.
+// Plays the planned blocks as a host's audio thread does, counting each kind of call apart. An
+// LV2 host writes port values and the block's events itself; only run is the plug-in's.
 AudioCalls playWatched(Driver& driver, std::vector<BlockPlan>& plans) {
-    AEffect* effect = driver.effect();
-    BlockBuffers& buffers = driver.buffers();
-    const bool replacing =
-        (effect->flags & effFlagsCanReplacing) != 0 && effect->processReplacing != nullptr;
     AudioCalls calls;
+    AEffect* effect = driver.vst() != nullptr ? driver.vst()->effect() : nullptr;
     for (BlockPlan& plan : plans) {
         for (const auto& change : plan.changes) {
             // Named copies: clang 14 cannot capture structured bindings.
             const int index = change.first;
             const float value = change.second;
-            calls.setParameter += watchCalls([&] { effect->setParameter(effect, index, value); });
+            if (effect != nullptr) {
+                calls.setParameter +=
+                    watchCalls([&] { effect->setParameter(effect, index, value); });
+            } else {
+                driver.instance().setParameter(index, value);
+            }
         }
         VstEvents* events = plan.events.get();
-        calls.processEvents +=
-            watchCalls([&] { effect->dispatcher(effect, effProcessEvents, 0, 0, events, 0.0f); });
-        buffers.prepare(kBlock, !replacing);
-        calls.processReplacing += watchCalls([&] {
-            if (replacing) {
-                effect->processReplacing(effect, buffers.inputs(), buffers.outputs(), kBlock);
-            } else {
-                effect->process(effect, buffers.inputs(), buffers.outputs(), kBlock);
-            }
-        });
+        if (effect != nullptr) {
+            calls.processEvents += watchCalls(
+                [&] { effect->dispatcher(effect, effProcessEvents, 0, 0, events, 0.0f); });
+        } else {
+            driver.sendEvents(events);
+        }
+        driver.prepareBlock(kBlock);
+        calls.processReplacing += watchCalls([&] { driver.runBlock(kBlock); });
     }
     return calls;
 }
@@ -94,17 +95,17 @@ AudioCalls playWatched(Driver& driver, std::vector<BlockPlan>& plans) {
 // The same on an audio thread of its own while the user-interface thread, this one, keeps the
 // editor open and idles it. Empty reason when it ran; otherwise why it was skipped.
 AudioCalls playWithEditorOpen(Driver& driver, std::vector<BlockPlan>& plans, std::string& skipped) {
-    ERect* rect = nullptr;
-    driver.instance().dispatch(effEditGetRect, 0, 0, &rect);
-    const int width = rect != nullptr ? rect->right - rect->left : 0;
-    const int height = rect != nullptr ? rect->bottom - rect->top : 0;
+    FormatInstance& instance = driver.instance();
+    int width = 0;
+    int height = 0;
+    instance.editorSize(width, height);
     auto window = HostWindow::open(width, height);
     if (window == nullptr) {
         skipped = "no X display reachable";
         return {};
     }
-    if (driver.instance().dispatch(effEditOpen, 0, 0, window->parentPointer()) == 0) {
-        skipped = "the editor did not open";
+    if (std::string problem = instance.openEditor(window->parentPointer()); !problem.empty()) {
+        skipped = "the editor did not open (" + problem + ")";
         return {};
     }
     AudioCalls calls;
@@ -114,12 +115,12 @@ AudioCalls playWithEditorOpen(Driver& driver, std::vector<BlockPlan>& plans, std
         done.store(true);
     });
     while (!done.load()) {
-        driver.instance().dispatch(effEditIdle);
+        instance.idleEditor();
         window->drainEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     audio.join();
-    driver.instance().dispatch(effEditClose);
+    instance.closeEditor();
     window->drainEvents();
     return calls;
 }
@@ -139,7 +140,8 @@ CheckOutcome checkRealtime(const ValidateOptions& options) {
     if (driver == nullptr) {
         return fail(error);
     }
-    if (std::string reason = prepareRtProbe(driver->effect()); !reason.empty()) {
+    const AEffect* effect = driver->vst() != nullptr ? driver->vst()->effect() : nullptr;
+    if (std::string reason = prepareRtProbe(effect); !reason.empty()) {
         return pass("skipped: " + reason);
     }
     const int blocks = options.quick ? 6000 : 20000;
@@ -147,20 +149,27 @@ CheckOutcome checkRealtime(const ValidateOptions& options) {
     // A plug-in may set itself up on its first blocks; what counts is the steady state.
     driver->render(8 * kBlock, kBlock);
 
-    const std::string alone = playWatched(*driver, plans).findings();
+    const char* run = driver->instance().runCallName();
+    // VST reports lead with the block count, LV2 reports with the call.
+    const auto failure = [&](const std::string& findings, const char* when) {
+        const std::string blocksText = std::to_string(blocks) + " blocks" + when;
+        return fail(driver->format() == PluginFormat::Vst ? "in " + blocksText + ", " + findings
+                                                          : findings + ", in " + blocksText);
+    };
+    const std::string alone = playWatched(*driver, plans).findings(run);
     if (!alone.empty()) {
-        return fail("in " + std::to_string(blocks) + " blocks, " + alone);
+        return failure(alone, "");
     }
-    if ((driver->effect()->flags & effFlagsHasEditor) == 0) {
+    if (!driver->instance().hasEditor()) {
         return pass();
     }
     std::string skipped;
-    const std::string withEditor = playWithEditorOpen(*driver, plans, skipped).findings();
+    const std::string withEditor = playWithEditorOpen(*driver, plans, skipped).findings(run);
     if (!skipped.empty()) {
         return pass("the run with the editor open skipped: " + skipped);
     }
     if (!withEditor.empty()) {
-        return fail("in " + std::to_string(blocks) + " blocks with the editor open, " + withEditor);
+        return failure(withEditor, " with the editor open");
     }
     return pass();
 }

@@ -1,13 +1,18 @@
 // SPDX-FileCopyrightText: 2026 Orvanta
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// What a host does to save and reload a project without chunks: read every parameter with
-// getParameter and later give the values to a new instance. The new instance must show the same
-// texts and play the same MIDI the same way: sample for sample, or, for an instrument with
-// randomness of its own, alike by level and spectrum.
+// What a host does to save and reload a project: VST without chunks reads every parameter with
+// getParameter and later gives the values to a new instance; LV2 saves the instance's state
+// (its port values and whatever the plug-in keeps through the state extension) and restores it
+// into a new instance. The new instance must show the same texts (LV2: port values) and play
+// the same MIDI the same way: sample for sample, or, for an instrument with randomness of its
+// own, alike by level and spectrum.
 #include <algorithm>
 #include <cmath>
 
+#ifndef _WIN32
+#include "host/lv2/lv2_instance.h"
+#endif
 #include "tools/validate/checks.h"
 #include "tools/validate/float_text.h"
 #include "tools/validate/midi_source.h"
@@ -40,7 +45,17 @@ CheckOutcome checkStoreRestore(const ValidateOptions& options) {
     setParameters(*stored, randomSaneValues(rng, numParams));
 
     std::vector<float> saved(static_cast<std::size_t>(numParams));
-    for (int i = 0; i < numParams; ++i) {
+    std::string state;
+#ifndef _WIN32
+    if (host::Lv2Instance* lv2 = stored->lv2()) {
+        error.clear();
+        state = lv2->saveState(error);
+        if (!error.empty()) {
+            return fail("saving the state: " + error);
+        }
+    }
+#endif
+    for (int i = 0; i < numParams && stored->vst() != nullptr; ++i) {
         const float value = stored->instance().getParameter(i);
         if (!std::isfinite(value)) {
             return fail("getParameter(" + std::to_string(i) + ") gives " +
@@ -48,7 +63,20 @@ CheckOutcome checkStoreRestore(const ValidateOptions& options) {
         }
         saved[static_cast<std::size_t>(i)] = value;
     }
-    setParameters(*restored, saved);
+    // What a host does when it opens the project again.
+    const auto restore = [&](Driver& driver) -> std::string {
+#ifndef _WIN32
+        if (host::Lv2Instance* lv2 = driver.lv2()) {
+            std::string why;
+            return lv2->restoreState(state, why) ? std::string() : "restoring the state: " + why;
+        }
+#endif
+        setParameters(driver, saved);
+        return {};
+    };
+    if (std::string problem = restore(*restored); !problem.empty()) {
+        return fail(problem);
+    }
     for (int i = 0; i < numParams; ++i) {
         const std::string before = stored->instance().parameterDisplay(i);
         const std::string after = restored->instance().parameterDisplay(i);
@@ -56,8 +84,10 @@ CheckOutcome checkStoreRestore(const ValidateOptions& options) {
             return fail("parameter " + std::to_string(i) + " (" +
                         stored->instance().parameterName(i) + ") shows '" + after +
                         "' after restoring " +
-                        floatText(saved[static_cast<std::size_t>(i)], kExactDigits) + ", '" +
-                        before + "' before");
+                        (stored->vst() != nullptr
+                             ? floatText(saved[static_cast<std::size_t>(i)], kExactDigits)
+                             : std::string("the state")) +
+                        ", '" + before + "' before");
         }
     }
 
@@ -89,10 +119,9 @@ CheckOutcome checkStoreRestore(const ValidateOptions& options) {
         [&]() -> Recording {
             Recording recording;
             auto driver = Driver::create(library, error);
-            if (driver == nullptr) {
+            if (driver == nullptr || !restore(*driver).empty()) {
                 return recording;
             }
-            setParameters(*driver, saved);
             driver->record(&recording);
             for (const auto& messages : plan) {
                 driver->send(messages);

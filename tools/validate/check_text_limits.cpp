@@ -44,13 +44,13 @@ CheckOutcome checkTextLimits(const ValidateOptions& options) {
     if (driver == nullptr) {
         return fail(error);
     }
-    host::PluginInstance& instance = driver->instance();
+    host::PluginInstance& instance = *driver->vst();
     for (const TextCall& call : kPluginCalls) {
         if (std::string overrun = overrunOf(askText(instance, call), call, ""); !overrun.empty()) {
             return fail(overrun);
         }
     }
-    const int programs = std::min(std::max(driver->effect()->numPrograms, 0), kMaxPrograms);
+    const int programs = std::min(std::max(instance.effect()->numPrograms, 0), kMaxPrograms);
     for (int program = 0; program < programs; ++program) {
         const GuardedText answer = askText(instance, kProgramNameIndexed, program, -1);
         if (std::string overrun =

@@ -27,8 +27,8 @@ constexpr long kToleranceFrames = 24;
 
 // A fresh instance, the note-on at frame `offset` of the block after the lead-in, or (split)
 // at frame 0 of a block that starts there. Returns the mixed-down recording.
-std::vector<float> playNote(const std::shared_ptr<host::PluginLibrary>& library, int offset,
-                            bool split, std::string& problem) {
+std::vector<float> playNote(const std::shared_ptr<PluginSource>& library, int offset, bool split,
+                            std::string& problem) {
     std::string error;
     auto driver = Driver::create(library, error);
     if (driver == nullptr) {

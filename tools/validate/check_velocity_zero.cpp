@@ -20,7 +20,7 @@ constexpr double kReleaseSeconds = 2.5;
 constexpr double kMeterSeconds = 0.5;
 
 // The level of the last half second after the note ends with `end`.
-double levelAfter(const std::shared_ptr<host::PluginLibrary>& library, const host::MidiMessage& end,
+double levelAfter(const std::shared_ptr<PluginSource>& library, const host::MidiMessage& end,
                   double& held, std::string& problem) {
     std::string error;
     auto driver = Driver::create(library, error);

@@ -5,7 +5,23 @@
 
 namespace orvanta::validate {
 
-std::vector<Check> validationChecks(const ValidateOptions& options) {
+namespace {
+
+// What only VST 2.4 has: its entry point, fixed text buffers, per-index calls, and an editor
+// that the host's own calls reach from inside the plug-in and that takes the keyboard focus.
+bool vstOnly(const std::string& name) {
+    for (const char* only :
+         {"entry-point", "text-limits", "bad-index", "editor-reentry", "editor-focus"}) {
+        if (name == only) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+std::vector<Check> validationChecks(const ValidateOptions& options, PluginFormat format) {
     const auto bind = [&options](CheckOutcome (*check)(const ValidateOptions&)) {
         return [options, check] { return check(options); };
     };
@@ -28,6 +44,9 @@ std::vector<Check> validationChecks(const ValidateOptions& options) {
         {"editor-reentry", bind(checkEditorReentry)},
         {"editor-focus", bind(checkEditorFocus)},
     };
+    if (format != PluginFormat::Vst) {
+        std::erase_if(checks, [](const Check& check) { return vstOnly(check.name); });
+    }
     for (Check& check : checks) {
         if (check.name == "bad-midi") {
             check.explainCrash = [options](const CheckOutcome& crashed, const std::string& note,

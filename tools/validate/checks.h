@@ -1,7 +1,10 @@
 // SPDX-FileCopyrightText: 2026 Orvanta
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The checks orvanta-validate runs on a plug-in file, in the order of the report.
+// The checks orvanta-validate runs on a plug-in, in the order of the report. The same checks run
+// on both formats through one driver (plugin_driver.h); only the entry point, text limits, bad
+// indices and the editor's re-entry and focus are VST's alone, and the ports check LV2's
+// (lv2/lv2_checks.h).
 #pragma once
 
 #include <cstdint>
@@ -9,10 +12,12 @@
 #include <vector>
 
 #include "tools/validate/check_runner.h"
+#include "tools/validate/format_instance.h"
 
 namespace orvanta::validate {
 
 struct ValidateOptions {
+    // A VST 2.4 file, or an LV2 bundle folder or plug-in URI.
     std::string pluginPath;
     std::uint64_t seed = 1;
     // Shorter runs of the long checks, for continuous integration.
@@ -24,7 +29,9 @@ struct ValidateOptions {
 // The option that passes ValidateOptions::replay to a check's child process (Windows).
 inline constexpr const char* kReplayOption = "--replay-events";
 
-std::vector<Check> validationChecks(const ValidateOptions& options);
+// The checks for a plug-in of that format.
+std::vector<Check> validationChecks(const ValidateOptions& options,
+                                    PluginFormat format = PluginFormat::Vst);
 // Checks that other checks start, never reported on their own.
 std::vector<Check> hiddenChecks(const ValidateOptions& options);
 

@@ -52,18 +52,18 @@ std::string unreachableDisplay() {
 [[noreturn]] void openWithoutDisplay(const std::string& path, const std::string& display) {
     setenv("DISPLAY", display.c_str(), 1);
     std::string error;
-    auto library = loadPlugin(path, error);
+    auto library = loadVstPlugin(path, error);
     auto driver = library ? Driver::create(library, error) : nullptr;
     if (driver == nullptr) {
         _exit(kNoDisplayLoadFailed);
     }
     ERect* rect = nullptr;
-    driver->instance().dispatch(effEditGetRect, 0, 0, &rect);
+    driver->vst()->dispatch(effEditGetRect, 0, 0, &rect);
     // Any window id will do: there is no server to know it.
     const VstIntPtr opened =
-        driver->instance().dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(0x200001));
-    driver->instance().dispatch(effEditIdle);
-    driver->instance().dispatch(effEditClose);
+        driver->vst()->dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(0x200001));
+    driver->vst()->dispatch(effEditIdle);
+    driver->vst()->dispatch(effEditClose);
     driver.reset();
     library.reset();
     _exit(opened != 0 ? kNoDisplayOpened : kNoDisplayOk);

@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // orvanta-validate: runs the stress, fault and bad-input checks on VST 2.4 instrument files (or
-// every plug-in file in a folder) and prints one line per check and a summary, then the check
-// of their unique IDs. Exit status 0 when no check failed, 1 when one did or a file cannot be
-// loaded, 2 for bad usage, 130 when interrupted.
+// every plug-in file in a folder) and LV2 bundles or URIs, and prints one line per check and a
+// summary, then the check of the VST files' unique IDs. Exit status 0 when no check failed, 1 when
+// one did or a file cannot be loaded, 2 for bad usage, 130 when interrupted.
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <charconv>
@@ -128,14 +128,9 @@ RunnerOptions runnerFor(const Arguments& arguments, const std::string& path) {
 // The LV2 battery on one bundle folder or plug-in URI; false when it cannot be instantiated.
 bool validateLv2(const Arguments& arguments, const std::string& target,
                  std::vector<CheckReport>& reports) {
-    Lv2Options options;
-    options.target = target;
-    options.seed = arguments.options.seed;
-    options.quick = arguments.options.quick;
-    RunnerOptions runner;
-    runner.timeout =
-        std::chrono::milliseconds(static_cast<long long>(arguments.timeoutSeconds * 1000.0));
-    runner.isolate = !arguments.inProcess;
+    ValidateOptions options = arguments.options;
+    options.pluginPath = target;
+    const RunnerOptions runner = runnerFor(arguments, target);
 
     std::string uri;
     std::string name;
@@ -323,8 +318,8 @@ int runChild(const Arguments& arguments) {
 
 int run(int argc, char** argv) {
     CLI::App app{
-        "Stress, fault and bad-input checks for VST 2.4 instrument plug-ins. Given several files "
-        "or a folder, also checks that their unique IDs differ.",
+        "Stress, fault and bad-input checks for VST 2.4 and LV2 instrument plug-ins. Given "
+        "several VST files or a folder, also checks that their unique IDs differ.",
         kToolName};
     // A path such as /work/Korvel.dll, given under Wine, is a file and not a "/option".
     app.allow_windows_style_options(false);

@@ -10,13 +10,12 @@
 #include <memory>
 #include <string>
 
-#include "host/vst_host.h"
 #include "tools/validate/check_runner.h"
+#include "tools/validate/format_instance.h"
 
 namespace orvanta::validate {
 
 // reason: what was silent and what therefore went unmeasured.
-CheckOutcome madeNoSound(const std::shared_ptr<host::PluginLibrary>& library,
-                         const std::string& reason);
+CheckOutcome madeNoSound(const std::shared_ptr<PluginSource>& library, const std::string& reason);
 
 }  // namespace orvanta::validate

@@ -7,45 +7,51 @@
 #include <cmath>
 #include <cstdio>
 
+#ifndef _WIN32
+#include "host/lv2/open_instrument.h"
+#endif
+
 namespace orvanta::validate {
 
-std::shared_ptr<host::PluginLibrary> loadPlugin(const std::string& path, std::string& error) {
-    return host::PluginLibrary::load(path, error);
+std::shared_ptr<PluginSource> loadPlugin(const std::string& path, std::string& error) {
+#ifndef _WIN32
+    if (host::namesLv2Plugin(path)) {
+        return loadLv2Plugin(path, error);
+    }
+#endif
+    return loadVstPlugin(path, error);
 }
 
 double LevelMeter::rms() const {
     return samples > 0.0 ? std::sqrt(sumOfSquares / samples) : 0.0;
 }
 
-Driver::Driver(std::unique_ptr<host::PluginInstance> instance, const DriverSettings& settings)
+Driver::Driver(std::unique_ptr<FormatInstance> instance, const DriverSettings& settings)
     : instance_(std::move(instance)), settings_(settings) {
     configureBuffers();
 }
 
-std::unique_ptr<Driver> Driver::create(std::shared_ptr<host::PluginLibrary> library,
+std::unique_ptr<Driver> Driver::create(const std::shared_ptr<PluginSource>& plugin,
                                        std::string& error, const DriverSettings& settings) {
-    host::HostSettings hostSettings;
-    hostSettings.sampleRate = settings.sampleRate;
-    hostSettings.blockSize = settings.maxBlock;
-    auto instance = host::PluginInstance::create(std::move(library), error, hostSettings);
+    auto instance = plugin->create(settings, error);
     if (instance == nullptr) {
         return nullptr;
     }
-    instance->start();
     return std::unique_ptr<Driver>(new Driver(std::move(instance), settings));
 }
 
 void Driver::configureBuffers() {
-    buffers_.configure(effect()->numInputs, effect()->numOutputs, settings_.maxBlock);
+    buffers_.configure(instance_->numInputs(), instance_->numOutputs(), settings_.maxBlock);
+    instance_->connect(buffers_);
 }
 
-void Driver::changeSampleRate(float rate) {
-    instance_->stop();
+std::string Driver::changeSampleRate(float rate) {
+    std::string error;
+    if (!instance_->changeSampleRate(rate, error)) {
+        return error;
+    }
     settings_.sampleRate = rate;
-    // start() announces the instance's rate and block size before resuming.
-    instance_->setSampleRate(rate);
-    instance_->setBlockSize(settings_.maxBlock);
-    instance_->start();
+    return {};
 }
 
 void Driver::suspendResume() {
@@ -54,20 +60,29 @@ void Driver::suspendResume() {
 }
 
 void Driver::send(std::span<const host::MidiMessage> messages) {
-    instance_->sendMidi(messages);
+    instance_->send(messages);
 }
 
 void Driver::sendEvents(VstEvents* events) {
-    instance_->dispatch(effProcessEvents, 0, 0, events);
+    instance_->sendEvents(events);
+}
+
+void Driver::prepareBlock(int frames) {
+    // A plug-in may change its channel count (and tell the host); follow the record.
+    if (instance_->numOutputs() != buffers_.numOutputs()) {
+        configureBuffers();
+    }
+    instance_->prepareBlock(buffers_, std::clamp(frames, 0, settings_.maxBlock));
+}
+
+void Driver::runBlock(int frames) {
+    instance_->runBlock(buffers_, std::clamp(frames, 0, settings_.maxBlock));
 }
 
 std::string Driver::renderBlock(int frames, float bound) {
-    // A plug-in may change its channel count (and tell the host); follow the record.
-    if (effect()->numOutputs != buffers_.numOutputs()) {
-        configureBuffers();
-    }
     frames = std::clamp(frames, 0, settings_.maxBlock);
-    processBlock(effect(), buffers_, frames);
+    prepareBlock(frames);
+    runBlock(frames);
     std::string problem = buffers_.inspect(bound);
     if (!problem.empty()) {
         return problem;
@@ -105,7 +120,7 @@ std::string Driver::render(long frames, int blockSize, float bound) {
 
 void setParameters(Driver& driver, std::span<const float> values) {
     for (std::size_t i = 0; i < values.size(); ++i) {
-        driver.instance().setParameter(static_cast<VstInt32>(i), values[i]);
+        driver.instance().setParameter(static_cast<int>(i), values[i]);
     }
 }
 

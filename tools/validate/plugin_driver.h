@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 Orvanta
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// One plug-in instance as the checks drive it: created and resumed like a host does, every block
-// rendered into BlockBuffers and inspected, optionally recorded and metered.
+// One plug-in instance of either format as the checks drive it: created and started like a host
+// does, every block rendered into BlockBuffers and inspected, optionally recorded and metered.
 #pragma once
 
 #include <memory>
@@ -12,17 +12,16 @@
 
 #include "host/vst_host.h"
 #include "tools/validate/block_buffers.h"
+#include "tools/validate/format_instance.h"
 #include "tools/validate/random_source.h"
 
 namespace orvanta::validate {
 
-// Null with the reason in error when the file cannot be loaded as a VST 2.4 plug-in.
-std::shared_ptr<host::PluginLibrary> loadPlugin(const std::string& path, std::string& error);
+// An LV2 bundle folder or plug-in URI (not on Windows), otherwise a VST 2.4 file. Null with the
+// reason in error when it cannot be loaded.
+std::shared_ptr<PluginSource> loadPlugin(const std::string& path, std::string& error);
 
-struct DriverSettings {
-    float sampleRate = 44100.0f;
-    int maxBlock = 4096;
-};
+using DriverSettings = InstanceSettings;
 
 // Samples of every output channel, block after block.
 using Recording = std::vector<std::vector<float>>;
@@ -37,18 +36,22 @@ struct LevelMeter {
 
 class Driver {
   public:
-    // Creates an instance, announces the sample rate and the largest block, and resumes it.
-    static std::unique_ptr<Driver> create(std::shared_ptr<host::PluginLibrary> library,
+    // Creates an instance, announces the sample rate and the largest block, and starts it.
+    static std::unique_ptr<Driver> create(const std::shared_ptr<PluginSource>& plugin,
                                           std::string& error, const DriverSettings& settings = {});
 
-    host::PluginInstance& instance() { return *instance_; }
-    AEffect* effect() { return instance_->effect(); }
-    int numParams() { return std::max(effect()->numParams, 0); }
+    FormatInstance& instance() { return *instance_; }
+    PluginFormat format() const { return instance_->format(); }
+    // The format's own view; null for the other format.
+    host::PluginInstance* vst() { return instance_->vst(); }
+    host::Lv2Instance* lv2() { return instance_->lv2(); }
+    int numParams() { return instance_->numParams(); }
     int maxBlock() const { return settings_.maxBlock; }
     float sampleRate() const { return settings_.sampleRate; }
 
-    // What a host does to change the rate: suspend, new rate and block size, resume.
-    void changeSampleRate(float rate);
+    // What a host does to change the rate: suspend, new rate and block size, resume (LV2: a new
+    // instance at the new rate). Empty, or why it failed.
+    std::string changeSampleRate(float rate);
     void suspendResume();
 
     void send(std::span<const host::MidiMessage> messages);
@@ -59,6 +62,10 @@ class Driver {
     std::string renderBlock(int frames, float bound = 0.0f);
     // Renders frames in blocks of blockSize, stopping at the first problem.
     std::string render(long frames, int blockSize = 512, float bound = 0.0f);
+    // The host's side of a block, then the plug-in's audio call alone, for checks that time or
+    // watch that call; the block is then inspected with buffers().inspect.
+    void prepareBlock(int frames);
+    void runBlock(int frames);
 
     BlockBuffers& buffers() { return buffers_; }
     // Appends every later block to recording, or stops recording with null.
@@ -67,10 +74,10 @@ class Driver {
     void meter(LevelMeter* meter) { meter_ = meter; }
 
   private:
-    Driver(std::unique_ptr<host::PluginInstance> instance, const DriverSettings& settings);
+    Driver(std::unique_ptr<FormatInstance> instance, const DriverSettings& settings);
     void configureBuffers();
 
-    std::unique_ptr<host::PluginInstance> instance_;
+    std::unique_ptr<FormatInstance> instance_;
     DriverSettings settings_;
     BlockBuffers buffers_;
     Recording* recording_ = nullptr;

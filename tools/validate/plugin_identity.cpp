@@ -46,10 +46,10 @@ CheckOutcome readIdentity(const ValidateOptions& options) {
     if (driver == nullptr) {
         return fail(error);
     }
-    host::PluginInstance& instance = driver->instance();
+    host::PluginInstance& instance = *driver->vst();
     const bool instrument = host::isInstrument(instance);
     // The id first, the name last: the name may hold anything but a line break.
-    return pass(std::to_string(driver->effect()->uniqueID) + " " + (instrument ? "1" : "0") + " " +
+    return pass(std::to_string(instance.effect()->uniqueID) + " " + (instrument ? "1" : "0") + " " +
                 instance.effectName());
 }
 

@@ -535,9 +535,17 @@ void limitAddressSpace() {
     }
 }
 
-const std::vector<std::string> kLv2CheckNames = {"ports",      "lifecycle", "processing",
-                                                 "automation", "bad-midi",  "realtime",
-                                                 "denormals",  "editor"};
+// The ports check, then every check the formats share, under the names they have for VST.
+const std::vector<std::string> kLv2CheckNames = {
+    "ports",         "lifecycle", "store-restore", "processing", "automation",
+    "bad-midi",      "realtime",  "denormals",     "editor",     "timing",
+    "velocity-zero", "pitch",     "extreme-values"};
+
+// The checks that listen to a note: with no audio output there is none to hear, which the ports
+// check reports; they warn, and pass nothing.
+bool listensToANote(const std::string& check) {
+    return check == "timing" || check == "pitch" || check == "velocity-zero";
+}
 
 // A port missing from the data, two ports on one index, an index out of range: the ports check
 // fails naming the fault. Faulty indices leave nothing that can be instantiated safely, so no
@@ -583,12 +591,13 @@ TEST(ValidateTool, Lv2PortFaultsFailThePortsCheck) {
         for (const std::string& check : kLv2CheckNames) {
             if (check != "ports") {
                 const std::string line = lineOf(run, check);
-                EXPECT_EQ(c.othersRun ? line.rfind("PASS " + check, 0) : line.size(), 0u) << line;
+                const std::string verdict = listensToANote(check) ? "WARN " : "PASS ";
+                EXPECT_EQ(c.othersRun ? line.rfind(verdict + check, 0) : line.size(), 0u) << line;
             }
         }
         ASSERT_FALSE(run.lines.empty());
         EXPECT_EQ(run.lines.back(),
-                  c.othersRun ? "7 passed, 0 warned, 1 failed" : "0 passed, 0 warned, 1 failed");
+                  c.othersRun ? "9 passed, 3 warned, 1 failed" : "0 passed, 0 warned, 1 failed");
     }
     // The duplicate names both ports.
     const DamagedBundle bundle("duplicate_names");

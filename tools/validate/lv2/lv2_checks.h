@@ -1,27 +1,20 @@
 // SPDX-FileCopyrightText: 2026 Orvanta
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The checks of orvanta-validate's battery that apply to LV2 instruments, run through our lilv
-// host: lifecycle, processing at odd rates and block sizes, control ports with out-of-range
-// values, bad MIDI, no heap, lock or I/O call in run, denormals, and the UI opened, idled and
-// closed while audio runs.
+// orvanta-validate's battery for LV2 instruments: the ports check, which only LV2 has, then
+// every check both formats share (checks.h), run through our lilv host.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "tools/validate/check_runner.h"
+#include "tools/validate/checks.h"
 
 namespace orvanta::validate {
 
-struct Lv2Options {
-    std::string target;  // a bundle folder or a plug-in URI
-    std::uint64_t seed = 1;
-    bool quick = false;
-};
-
-std::vector<Check> lv2ValidationChecks(const Lv2Options& options);
+// options.pluginPath: a bundle folder or a plug-in URI.
+std::vector<Check> lv2ValidationChecks(const ValidateOptions& options);
 
 // The name of the check of the ports, which a plug-in whose port indices are faulty fails
 // before it can be instantiated.
@@ -31,7 +24,7 @@ inline constexpr const char* kLv2PortFaultTag = "ports\t";
 
 // The plug-in's URI and name, or a failure saying why it cannot be instantiated (starting with
 // kLv2PortFaultTag when its port indices are faulty).
-CheckOutcome lv2Identity(const Lv2Options& options, std::string& uri, std::string& name,
+CheckOutcome lv2Identity(const ValidateOptions& options, std::string& uri, std::string& name,
                          bool& instrument);
 
 }  // namespace orvanta::validate
