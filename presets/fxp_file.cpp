@@ -80,7 +80,7 @@ bool decodeFxp(std::span<const std::uint8_t> bytes, FxpProgram& program, std::st
     program.uniqueId = static_cast<std::int32_t>(wordAt(bytes, 16));
     program.version = static_cast<std::int32_t>(wordAt(bytes, 20));
     const char* name = reinterpret_cast<const char*>(bytes.data() + 28);
-    program.name.assign(name, strnlen(name, kNameField));
+    program.name.assign(name, strnlen(name, kNameField - 1));
     program.values.clear();
     for (std::uint32_t i = 0; i < count; ++i) {
         program.values.push_back(std::bit_cast<float>(wordAt(bytes, kHeaderSize + 4 * i)));

@@ -5,6 +5,7 @@
 // names the file, the line and the fault, and no patch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "presets/fxp_file.h"
@@ -162,6 +163,23 @@ TEST(FxpFile, WritesTheProgramLayoutAndReadsItBack) {
     bank[11] = 'B';  // FxCB is not a program
     EXPECT_FALSE(decodeFxp(bank, back, error));
     EXPECT_FALSE(decodeFxp({}, back, error));
+}
+
+// A name field filled to its end without a terminating zero: read as the 27 characters that a
+// written file can hold, so that the program writes back as it was read.
+TEST(FxpFile, ANameThatFillsItsFieldKeepsTheCharactersAWrittenFileHolds) {
+    FxpProgram program;
+    program.uniqueId = 0x4F724B76;
+    program.values = {0.25f};
+    std::vector<std::uint8_t> bytes = encodeFxp(program);
+    std::fill(bytes.begin() + 28, bytes.begin() + 56, 'x');
+    FxpProgram back;
+    std::string error;
+    ASSERT_TRUE(decodeFxp(bytes, back, error)) << error;
+    EXPECT_EQ(back.name, std::string(27, 'x'));
+    FxpProgram again;
+    ASSERT_TRUE(decodeFxp(encodeFxp(back), again, error)) << error;
+    EXPECT_EQ(again.name, back.name);
 }
 
 TEST(Lv2Presets, EachPatchIsAPresetOfThePluginWithEveryPortValue) {
