@@ -3,6 +3,7 @@
 
 #include "tests/editor/scaled_pictures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -37,11 +38,11 @@ InkColumns inkColumns(const PixelReader& pixel, const CRect& rect) {
 
 }  // namespace
 
-double meanDifferenceOfHalved(const PixelReader& atTwo, const PixelReader& atOne) {
+double meanDifferenceOfHalved(const PixelReader& atTwo, const PixelReader& atOne, CCoord columns) {
     double total = 0.0;
     long count = 0;
     for (CCoord y = 0; y < layout::kWindowHeight; ++y) {
-        for (CCoord x = 0; x < layout::kWindowWidth; ++x) {
+        for (CCoord x = 0; x < std::min(columns, layout::kWindowWidth); ++x) {
             int sums[3] = {};
             for (CCoord dy = 0; dy < 2; ++dy) {
                 for (CCoord dx = 0; dx < 2; ++dx) {
