@@ -74,7 +74,8 @@ struct CEditor::SliderBitmaps {
 
 bool CEditor::buildWindow(void* parentWindow) {
     const CRect size(0, 0, layout::kWindowWidth, layout::kWindowHeight);
-    CFrame* newFrame = new CFrame(size, parentWindow, this, getFrameSurface(), getKeySource());
+    CFrame* newFrame =
+        new CFrame(size, parentWindow, this, getFrameSurface(), getKeySource(), scale());
     SliderBitmaps bitmaps;
     if (!newFrame->isValid() || !bitmaps.load()) {
         newFrame->forget();

@@ -69,14 +69,23 @@ KeyEvent keyEventOf(VstInt32 character, VstInt32 virtualKey, VstInt32 modifiers)
 }  // namespace
 
 VstEditor::VstEditor(AudioEffectX* effect, const orvanta::ParamTable& table)
-    : AEffEditor(effect), plugin(*effect), table(table), window(*this) {
+    : AEffEditor(effect), plugin(*effect), table(table), window(*this) {}
+
+// The scale is chosen when the host first asks for the size, and again for the host's window
+// at each open (on Windows its DPI may differ from the screen's).
+void VstEditor::useScale(void* parentWindow) {
+    window.setScale(orvanta::gui::chooseScale(0.0, parentWindow));
     rect.right = static_cast<VstInt16>(window.width());
     rect.bottom = static_cast<VstInt16>(window.height());
+    scaleChosen = true;
 }
 
 bool VstEditor::getRect(ERect** rectangle) {
     if (rectangle == nullptr) {
         return false;
+    }
+    if (!scaleChosen) {
+        useScale(nullptr);
     }
     *rectangle = &rect;
     return true;
@@ -84,6 +93,7 @@ bool VstEditor::getRect(ERect** rectangle) {
 
 bool VstEditor::open(void* parentWindow) {
     AEffEditor::open(parentWindow);
+    useScale(parentWindow);
     return window.open(parentWindow);
 }
 

@@ -39,9 +39,11 @@ class VstEditor : public AEffEditor, private orvanta::EditedParameters {
     void performEdit(int index, float value) override;
     void endEdit(int index) override;
     void hostIdle() override;
+    void useScale(void* parentWindow);
 
     AudioEffectX& plugin;
     const orvanta::ParamTable& table;
     ERect rect{};
+    bool scaleChosen = false;
     CEditor window;
 };

@@ -44,6 +44,7 @@ struct Options {
     bool noGui = false;
     bool fromDesktop = false;
     bool reportFirstEvent = false;
+    double scale = 0.0;  // 0: as the environment, the desktop or the default choose
 };
 
 // Where failures go: standard error always, and the error window when nobody may see that.
@@ -164,7 +165,7 @@ int play(const Options& options, const PresetBank& bank) {
                 playing.c_str(), session->clientName().c_str(),
                 static_cast<double>(session->sampleRate()));
     std::fflush(stdout);
-    if (window != nullptr && !window->open(*core, session->clientName(), error)) {
+    if (window != nullptr && !window->open(*core, session->clientName(), error, options.scale)) {
         fail(error);
         return 1;
     }
@@ -228,6 +229,9 @@ int run(int argc, char** argv) {
                  "below -0.3 dBFS");
     app.add_flag("-l,--list-presets", options.listPresets, "List the factory sounds and exit");
     app.add_flag("--no-gui", options.noGui, "Run without a window until SIGINT or SIGTERM");
+    app.add_option("--scale", options.scale,
+                   "Window scale, 1 to 4 (before ORVANTA_UI_SCALE and the desktop's Xft.dpi)")
+        ->check(CLI::Range(1.0, 4.0));
     app.add_flag("--report-first-event", options.reportFirstEvent,
                  "Print the engine frame and JACK frame of the first MIDI message received");
     app.add_flag("--from-desktop", options.fromDesktop,

@@ -45,9 +45,10 @@ void style(CTextLabel* label, CHoriTxtAlign align, CColor color) {
 
 }  // namespace
 
-bool PresetBar::open(void* parentWindow, int width, std::function<void(int)> step) {
+bool PresetBar::open(void* parentWindow, int width, std::function<void(int)> step, double scale) {
     close();
-    auto* frame = new CFrame(CRect(0, 0, width, kHeight), parentWindow, this);
+    auto* frame = new CFrame(CRect(0, 0, width, kHeight), parentWindow, this,
+                             FrameSurface::ChildWindow, gui::KeySource::HostCalls, scale);
     if (!frame->isValid()) {
         frame->forget();
         return false;

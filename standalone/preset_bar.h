@@ -23,8 +23,9 @@ class PresetBar final : private gui::FrameEditor {
     PresetBar(const PresetBar&) = delete;
     PresetBar& operator=(const PresetBar&) = delete;
 
-    // parentWindow: the X window the bar fills. step is called with -1 or +1 on a click.
-    bool open(void* parentWindow, int width, std::function<void(int)> step);
+    // parentWindow: the X window the bar fills, width x kHeight at scale 1 and as many times
+    // larger at scale. step is called with -1 or +1 on a click.
+    bool open(void* parentWindow, int width, std::function<void(int)> step, double scale = 1.0);
     void close();
     void idle();
     void showName(const std::string& name);

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "editor/editor_layout.h"
 #include "orvanta_instrument_info.h"
 #include "platform/gui/x11_keys.h"
 
@@ -48,15 +49,18 @@ void StandaloneWindow::close() {
     }
 }
 
-bool StandaloneWindow::open(InstrumentCore& core, const std::string& clientName,
-                            std::string& error) {
+bool StandaloneWindow::open(InstrumentCore& core, const std::string& clientName, std::string& error,
+                            double scale) {
     core_ = &core;
     clientName_ = clientName;
     EditedParameters& contract = *this;
     editor_ = std::make_unique<CEditor>(contract);
+    editor_->setScale(scale > 0.0 ? scale : gui::chooseScale(0.0, nullptr));
     const auto width = static_cast<unsigned>(editor_->width());
     const auto editorHeight = static_cast<unsigned>(editor_->height());
-    const unsigned height = editorHeight + PresetBar::kHeight;
+    const auto barHeight =
+        static_cast<unsigned>(gui::toDevice(PresetBar::kHeight, editor_->scale()));
+    const unsigned height = editorHeight + barHeight;
     const int screen = DefaultScreen(display_);
     window_ = XCreateSimpleWindow(display_, RootWindow(display_, screen), 0, 0, width, height, 0,
                                   BlackPixel(display_, screen), BlackPixel(display_, screen));
@@ -84,14 +88,15 @@ bool StandaloneWindow::open(InstrumentCore& core, const std::string& clientName,
     showTitle();
     XMapWindow(display_, window_);
     XSync(display_, False);
-    barWindow_ = XCreateSimpleWindow(display_, window_, 0, static_cast<int>(editorHeight), width,
-                                     PresetBar::kHeight, 0, BlackPixel(display_, screen),
-                                     BlackPixel(display_, screen));
+    barWindow_ =
+        XCreateSimpleWindow(display_, window_, 0, static_cast<int>(editorHeight), width, barHeight,
+                            0, BlackPixel(display_, screen), BlackPixel(display_, screen));
     XMapWindow(display_, barWindow_);
     XSync(display_, False);
     if (!editor_->open(reinterpret_cast<void*>(static_cast<std::uintptr_t>(window_))) ||
-        !bar_.open(reinterpret_cast<void*>(static_cast<std::uintptr_t>(barWindow_)),
-                   static_cast<int>(width), [this](int step) { stepPreset(step); })) {
+        !bar_.open(
+            reinterpret_cast<void*>(static_cast<std::uintptr_t>(barWindow_)), layout::kWindowWidth,
+            [this](int step) { stepPreset(step); }, editor_->scale())) {
         error = "the editor window could not be built";
         close();
         return false;

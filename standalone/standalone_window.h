@@ -32,8 +32,10 @@ class StandaloneWindow final : private EditedParameters {
     StandaloneWindow(const StandaloneWindow&) = delete;
     StandaloneWindow& operator=(const StandaloneWindow&) = delete;
 
-    // Shows the window with the editor in it. core outlives the window.
-    bool open(InstrumentCore& core, const std::string& clientName, std::string& error);
+    // Shows the window with the editor in it. core outlives the window. scale: the user's own
+    // choice (1 to 4), or 0 for the one chooseScale makes (ui_scale.h).
+    bool open(InstrumentCore& core, const std::string& clientName, std::string& error,
+              double scale = 0.0);
     // Handles the window's input and shows changed values; false once the window was closed.
     bool idle();
 

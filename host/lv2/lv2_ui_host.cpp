@@ -4,7 +4,9 @@
 #include "host/lv2/lv2_ui_host.h"
 
 #include <dlfcn.h>
+#include <lv2/atom/atom.h>
 #include <lv2/core/lv2.h>
+#include <lv2/options/options.h>
 #include <lv2/urid/urid.h>
 
 #include "host/plugin_file_check.h"
@@ -12,7 +14,7 @@
 namespace orvanta::host {
 
 std::unique_ptr<Lv2UiHost> Lv2UiHost::open(const Lv2Instance& plugin, void* parent,
-                                           std::string& error) {
+                                           std::string& error, float scaleFactor) {
     const Lv2UiInfo* chosen = nullptr;
     const std::vector<Lv2UiInfo> uis = plugin.uis();
     for (const Lv2UiInfo& ui : uis) {
@@ -74,8 +76,20 @@ std::unique_ptr<Lv2UiHost> Lv2UiHost::open(const Lv2Instance& plugin, void* pare
     const LV2_Feature touchFeature = {LV2_UI__touch, &self->touch_};
     const LV2_Feature idleFeature = {LV2_UI__idleInterface, nullptr};
     const LV2_Feature mapFeature = {LV2_URID__map, self->urids_.mapFeature()};
-    const LV2_Feature* features[] = {&parentFeature, &resizeFeature, &touchFeature,
-                                     &idleFeature,   &mapFeature,    nullptr};
+    // The scale factor, when given, as the one option (ui:scaleFactor, an atom:Float).
+    const float scale = scaleFactor;
+    const LV2_Options_Option options[] = {
+        {LV2_OPTIONS_INSTANCE, 0, self->urids_.map(LV2_UI__scaleFactor), sizeof scale,
+         self->urids_.map(LV2_ATOM__Float), &scale},
+        {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr},
+    };
+    const LV2_Feature optionsFeature = {LV2_OPTIONS__options,
+                                        const_cast<LV2_Options_Option*>(options)};
+    const LV2_Feature* features[] = {&parentFeature, &resizeFeature, &touchFeature, &idleFeature,
+                                     &mapFeature,    nullptr,        nullptr};
+    if (scaleFactor > 0.0f) {
+        features[5] = &optionsFeature;
+    }
     const auto write = [](LV2UI_Controller controller, std::uint32_t port, std::uint32_t size,
                           std::uint32_t format, const void* buffer) {
         auto* h = static_cast<Lv2UiHost*>(controller);

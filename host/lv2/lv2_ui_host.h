@@ -29,9 +29,10 @@ class Lv2UiHost {
   public:
     // The plug-in's first X11 UI in the window parent (an X11 Window id). Null with a reason in
     // error when it has none or it cannot be shown. Every control input port is then told its
-    // current value, as a host does when it opens a UI.
+    // current value, as a host does when it opens a UI. scaleFactor, when above 0, is passed
+    // as the option ui:scaleFactor.
     static std::unique_ptr<Lv2UiHost> open(const Lv2Instance& plugin, void* parent,
-                                           std::string& error);
+                                           std::string& error, float scaleFactor = 0.0f);
     ~Lv2UiHost();
 
     Lv2UiHost(const Lv2UiHost&) = delete;

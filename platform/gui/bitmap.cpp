@@ -72,16 +72,23 @@ void CBitmap::drawTransparent(CDrawContext* context, const CRect& dest, CPoint o
     paint(context, keyed_, dest, offset);
 }
 
+// At a scale above 1 every bitmap pixel becomes a block of whole image pixels (nearest
+// neighbour): the pictures are made of axis-aligned rectangles only, so this is the picture
+// drawn afresh at the scale, with nothing blurred.
 void CBitmap::paint(CDrawContext* context, cairo_surface_t* source, const CRect& dest,
                     CPoint offset) const {
     if (context == nullptr || source == nullptr || dest.isEmpty()) {
         return;
     }
     cairo_t* cr = context->cairo();
+    const double scale = context->scale();
+    const CRect area = context->toDevice(dest);
     cairo_save(cr);
-    cairo_rectangle(cr, dest.left, dest.top, dest.width(), dest.height());
+    cairo_rectangle(cr, area.left, area.top, area.width(), area.height());
     cairo_clip(cr);
-    cairo_set_source_surface(cr, source, dest.left - offset.x, dest.top - offset.y);
+    cairo_translate(cr, area.left - offset.x * scale, area.top - offset.y * scale);
+    cairo_scale(cr, scale, scale);
+    cairo_set_source_surface(cr, source, 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
     cairo_paint(cr);
     cairo_restore(cr);

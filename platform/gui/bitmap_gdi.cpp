@@ -21,6 +21,9 @@ HMODULE resourceModule() {
     return module != nullptr ? static_cast<HMODULE>(module) : GetModuleHandleA(nullptr);
 }
 
+// At a scale above 1 every bitmap pixel becomes a block of whole pixels (nearest neighbour):
+// the pictures are made of axis-aligned rectangles only, so this is the picture drawn afresh
+// at the scale, with nothing blurred.
 void paint(CDrawContext* context, NativeImage source, const CRect& dest, CPoint offset,
            bool keyed) {
     if (context == nullptr || source == nullptr || dest.isEmpty() ||
@@ -34,12 +37,27 @@ void paint(CDrawContext* context, NativeImage source, const CRect& dest, CPoint 
         return;
     }
     HDC target = static_cast<HDC>(context->deviceContext());
-    if (keyed) {
-        TransparentBlt(target, dest.left, dest.top, width, height, source->dc, offset.x, offset.y,
-                       width, height, RGB(255, 255, 255));
-    } else {
-        BitBlt(target, dest.left, dest.top, width, height, source->dc, offset.x, offset.y, SRCCOPY);
+    const CRect area =
+        context->toDevice(CRect(dest.left, dest.top, dest.left + width, dest.top + height));
+    if (context->scale() == 1.0) {
+        if (keyed) {
+            TransparentBlt(target, area.left, area.top, width, height, source->dc, offset.x,
+                           offset.y, width, height, RGB(255, 255, 255));
+        } else {
+            BitBlt(target, area.left, area.top, width, height, source->dc, offset.x, offset.y,
+                   SRCCOPY);
+        }
+        return;
     }
+    const int oldMode = SetStretchBltMode(target, COLORONCOLOR);
+    if (keyed) {
+        TransparentBlt(target, area.left, area.top, area.width(), area.height(), source->dc,
+                       offset.x, offset.y, width, height, RGB(255, 255, 255));
+    } else {
+        StretchBlt(target, area.left, area.top, area.width(), area.height(), source->dc, offset.x,
+                   offset.y, width, height, SRCCOPY);
+    }
+    SetStretchBltMode(target, oldMode);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "platform/gui/ui_scale.h"
+
 namespace {
 
 // A text wider than its rectangle is drawn smaller, down to this size, before it is clipped.
@@ -12,7 +14,10 @@ constexpr int kSmallestFontSize = 8;
 
 }  // namespace
 
-CDrawContext::CDrawContext(cairo_surface_t* target) : cr_(cairo_create(target)) {
+CDrawContext::CDrawContext(cairo_surface_t* target, double scale)
+    : cr_(cairo_create(target)),
+      scale_(orvanta::gui::clampScale(scale)),
+      lineWidth_(std::max(1, static_cast<int>(std::lround(scale_)))) {
     cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
     cairo_set_line_width(cr_, 1.0);
     cairo_font_options_t* options = cairo_font_options_create();
@@ -32,19 +37,24 @@ bool CDrawContext::isValid() const {
     return cairo_status(cr_) == CAIRO_STATUS_SUCCESS;
 }
 
+CRect CDrawContext::toDevice(const CRect& rect) const {
+    return orvanta::gui::toDevice(rect, scale_);
+}
+
 void CDrawContext::setFont(const CFontDesc& font) {
     cairo_select_font_face(
         cr_, font.name,
         (font.style & kItalicFace) != 0 ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
         (font.style & kBoldFace) != 0 ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr_, font.size);
+    cairo_set_font_size(cr_, font.size * scale_);
     fontSize_ = font.size;
 }
 
 void CDrawContext::setClipRect(const CRect& clip) {
     resetClipRect();
     cairo_save(cr_);
-    cairo_rectangle(cr_, clip.left, clip.top, clip.width(), clip.height());
+    const CRect area = toDevice(clip);
+    cairo_rectangle(cr_, area.left, area.top, area.width(), area.height());
     cairo_clip(cr_);
     clip_ = clip;
     clipped_ = true;
@@ -67,7 +77,8 @@ void CDrawContext::fillRect(const CRect& rect) {
         return;
     }
     useColor(fillColor_);
-    cairo_rectangle(cr_, rect.left, rect.top, rect.width(), rect.height());
+    const CRect area = toDevice(rect);
+    cairo_rectangle(cr_, area.left, area.top, area.width(), area.height());
     cairo_fill(cr_);
 }
 
@@ -76,7 +87,11 @@ void CDrawContext::drawRect(const CRect& rect) {
         return;
     }
     useColor(frameColor_);
-    cairo_rectangle(cr_, rect.left + 0.5, rect.top + 0.5, rect.width() - 1.0, rect.height() - 1.0);
+    const CRect area = toDevice(rect);
+    const double half = lineWidth_ / 2.0;
+    cairo_set_line_width(cr_, lineWidth_);
+    cairo_rectangle(cr_, area.left + half, area.top + half, area.width() - 2.0 * half,
+                    area.height() - 2.0 * half);
     cairo_stroke(cr_);
 }
 
@@ -97,27 +112,29 @@ void CDrawContext::drawString(const char* text, const CRect& rect, CHoriTxtAlign
     if (text == nullptr || *text == 0 || rect.isEmpty()) {
         return;
     }
+    // Everything below in the image's pixels.
+    const CRect area = toDevice(rect);
     cairo_save(cr_);
-    cairo_rectangle(cr_, rect.left, rect.top, rect.width(), rect.height());
+    cairo_rectangle(cr_, area.left, area.top, area.width(), area.height());
     cairo_clip(cr_);
 
     // The largest size whose ink fits; the font size is restored with the state below.
     double width = getStringWidth(text);
-    for (int size = fontSize_ - 1; inkWidth(text) > rect.width() && size >= kSmallestFontSize;
+    for (int size = fontSize_ - 1; inkWidth(text) > area.width() && size >= kSmallestFontSize;
          --size) {
-        cairo_set_font_size(cr_, size);
+        cairo_set_font_size(cr_, size * scale_);
         width = getStringWidth(text);
     }
     cairo_font_extents_t font;
     cairo_font_extents(cr_, &font);
-    double x = rect.left;
+    double x = area.left;
     if (align == kCenterText) {
-        x = rect.left + (rect.width() - width) / 2.0;
+        x = area.left + (area.width() - width) / 2.0;
     } else if (align == kRightText) {
-        x = rect.right - width;
+        x = area.right - width;
     }
     const double baseline =
-        rect.top + (rect.height() - (font.ascent + font.descent)) / 2.0 + font.ascent;
+        area.top + (area.height() - (font.ascent + font.descent)) / 2.0 + font.ascent;
     useColor(fontColor_);
     cairo_move_to(cr_, std::round(x), std::round(baseline));
     cairo_show_text(cr_, text);

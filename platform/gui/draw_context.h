@@ -1,9 +1,11 @@
 // SPDX-FileCopyrightText: 2026 Orvanta
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// Drawing on an image in pixel coordinates: filled and framed rectangles, text in one of the
-// toolkit's fonts, bitmaps. Every drawing call is clipped to the current clip rectangle. Cairo
-// draws on Linux, GDI on Windows.
+// Drawing on an image in layout coordinates: filled and framed rectangles, text in one of the
+// toolkit's fonts, bitmaps. Every drawing call is clipped to the current clip rectangle. At a
+// scale above 1 each layout pixel covers scale x scale pixels of the image: edges land on the
+// nearest pixel, text is drawn at the scaled size, lines are the scale's width. Cairo draws on
+// Linux, GDI on Windows.
 #pragma once
 
 #include "platform/gui/font.h"
@@ -14,13 +16,16 @@ class CBitmap;
 
 class CDrawContext {
   public:
-    explicit CDrawContext(NativeImage target);
+    explicit CDrawContext(NativeImage target, double scale = 1.0);
     ~CDrawContext();
 
     CDrawContext(const CDrawContext&) = delete;
     CDrawContext& operator=(const CDrawContext&) = delete;
 
     bool isValid() const;
+    double scale() const { return scale_; }
+    // A layout rectangle in the image's pixels.
+    CRect toDevice(const CRect& rect) const;
 
     void setFillColor(CColor color) { fillColor_ = color; }
     void setFrameColor(CColor color) { frameColor_ = color; }
@@ -37,7 +42,7 @@ class CDrawContext {
     // A text whose ink is wider than rect is drawn at the largest smaller size at which it
     // fits (not below 8 pixels), and clipped to rect.
     void drawString(const char* text, const CRect& rect, CHoriTxtAlign align);
-    // Width in pixels of text in the current font.
+    // Width of text in the current font, in the image's pixels.
     double getStringWidth(const char* text);
 
 #if defined(_WIN32)
@@ -66,6 +71,8 @@ class CDrawContext {
 
     cairo_t* cr_;
 #endif
+    double scale_ = 1.0;
+    int lineWidth_ = 1;  // pixels of a framed rectangle's line
     int fontSize_ = 0;
     CColor fillColor_ = kWhiteCColor;
     CColor frameColor_ = kBlackCColor;

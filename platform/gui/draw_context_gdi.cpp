@@ -4,8 +4,12 @@
 // Windows: drawing with GDI on the image's memory device context.
 #include <windows.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/gui/draw_context.h"
 #include "platform/gui/gdi_image.h"
+#include "platform/gui/ui_scale.h"
 
 namespace {
 
@@ -30,7 +34,10 @@ HDC asDc(void* dc) {
 
 }  // namespace
 
-CDrawContext::CDrawContext(NativeImage target) : dc_(target != nullptr ? target->dc : nullptr) {
+CDrawContext::CDrawContext(NativeImage target, double scale)
+    : dc_(target != nullptr ? target->dc : nullptr),
+      scale_(orvanta::gui::clampScale(scale)),
+      lineWidth_(std::max(1, static_cast<int>(std::lround(scale_)))) {
     if (dc_ != nullptr) {
         SetBkMode(asDc(dc_), TRANSPARENT);
         SetTextAlign(asDc(dc_), TA_LEFT | TA_TOP | TA_NOUPDATECP);
@@ -52,11 +59,15 @@ bool CDrawContext::isValid() const {
     return dc_ != nullptr && font_ != nullptr;
 }
 
+CRect CDrawContext::toDevice(const CRect& rect) const {
+    return orvanta::gui::toDevice(rect, scale_);
+}
+
 void CDrawContext::setFont(const CFontDesc& font) {
     if (dc_ == nullptr) {
         return;
     }
-    HFONT made = makeFont(font, font.size);
+    HFONT made = makeFont(font, static_cast<int>(std::lround(font.size * scale_)));
     if (made == nullptr) {
         return;
     }
@@ -78,7 +89,8 @@ void CDrawContext::setClipRect(const CRect& clip) {
         return;
     }
     savedState_ = SaveDC(asDc(dc_));
-    IntersectClipRect(asDc(dc_), clip.left, clip.top, clip.right, clip.bottom);
+    const CRect area = toDevice(clip);
+    IntersectClipRect(asDc(dc_), area.left, area.top, area.right, area.bottom);
     clip_ = clip;
     clipped_ = true;
 }
@@ -96,7 +108,8 @@ void CDrawContext::fillRect(const CRect& rect) {
         return;
     }
     HBRUSH brush = CreateSolidBrush(colorRef(fillColor_));
-    const RECT area{rect.left, rect.top, rect.right, rect.bottom};
+    const CRect scaled = toDevice(rect);
+    const RECT area{scaled.left, scaled.top, scaled.right, scaled.bottom};
     FillRect(asDc(dc_), &area, brush);
     DeleteObject(brush);
 }
@@ -106,8 +119,14 @@ void CDrawContext::drawRect(const CRect& rect) {
         return;
     }
     HBRUSH brush = CreateSolidBrush(colorRef(frameColor_));
-    const RECT area{rect.left, rect.top, rect.right, rect.bottom};
-    FrameRect(asDc(dc_), &area, brush);
+    const CRect scaled = toDevice(rect);
+    // A frame of the line's width, drawn inwards: FrameRect's one pixel per ring.
+    for (int ring = 0; ring < lineWidth_ && 2 * ring < std::min(scaled.width(), scaled.height());
+         ++ring) {
+        const RECT area{scaled.left + ring, scaled.top + ring, scaled.right - ring,
+                        scaled.bottom - ring};
+        FrameRect(asDc(dc_), &area, brush);
+    }
     DeleteObject(brush);
 }
 
@@ -134,17 +153,19 @@ double CDrawContext::getStringWidth(const char* text) {
     return size.cx;
 }
 
-void CDrawContext::drawString(const char* text, const CRect& rect, CHoriTxtAlign align) {
-    if (text == nullptr || *text == 0 || rect.isEmpty() || dc_ == nullptr) {
+void CDrawContext::drawString(const char* text, const CRect& layoutRect, CHoriTxtAlign align) {
+    if (text == nullptr || *text == 0 || layoutRect.isEmpty() || dc_ == nullptr) {
         return;
     }
+    // Everything below in the image's pixels.
+    const CRect rect = toDevice(layoutRect);
     // The largest size whose ink fits, selected only for this text.
     int width = static_cast<int>(getStringWidth(text));
     HFONT smaller = nullptr;
     HGDIOBJ selected = nullptr;
     for (int size = fontSize_ - 1;
          inkWidth(text, width) > rect.width() && size >= kSmallestFontSize; --size) {
-        HFONT candidate = makeFont(fontDesc_, size);
+        HFONT candidate = makeFont(fontDesc_, static_cast<int>(std::lround(size * scale_)));
         if (candidate == nullptr) {
             break;
         }

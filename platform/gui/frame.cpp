@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/gui/draw_context.h"
+#include "platform/gui/ui_scale.h"
 
 namespace {
 
@@ -25,18 +26,18 @@ class Hold {
 }  // namespace
 
 CFrame::CFrame(const CRect& size, void* parentWindow, orvanta::gui::FrameEditor* editor,
-               FrameSurface surface, orvanta::gui::KeySource keys)
-    : CView(size), editor_(editor) {
+               FrameSurface surface, orvanta::gui::KeySource keys, double scale)
+    : CView(size), editor_(editor), scale_(orvanta::gui::clampScale(scale)) {
     frame_ = this;
     if (size.isEmpty()) {
         return;
     }
-    image_ = orvanta::gui::createImage(size.right, size.bottom);
+    image_ = orvanta::gui::createImage(pixelWidth(), pixelHeight());
     if (image_ == nullptr) {
         return;
     }
     if (surface == FrameSurface::ChildWindow) {
-        window_ = orvanta::gui::createChildWindow(parentWindow, size.right, size.bottom, keys);
+        window_ = orvanta::gui::createChildWindow(parentWindow, pixelWidth(), pixelHeight(), keys);
         if (window_ == nullptr) {
             return;
         }
@@ -48,6 +49,18 @@ CFrame::~CFrame() {
     removeAll(true);
     window_.reset();
     orvanta::gui::destroyImage(image_);
+}
+
+CCoord CFrame::pixelWidth() const {
+    return orvanta::gui::toDevice(size_.right, scale_);
+}
+
+CCoord CFrame::pixelHeight() const {
+    return orvanta::gui::toDevice(size_.bottom, scale_);
+}
+
+CPoint CFrame::toLayout(CPoint pixel) const {
+    return orvanta::gui::toLayout(pixel, scale_);
 }
 
 bool CFrame::addView(CView* view) {
@@ -112,7 +125,7 @@ void CFrame::redrawDirtyViews() {
                                [](const CView* view) { return view->isDirty(); })) {
         return;
     }
-    CDrawContext context(image_);
+    CDrawContext context(image_, scale_);
     CRect changed;
     if (!drawn_) {
         if (!transparent_) {
@@ -148,7 +161,7 @@ void CFrame::redrawDirtyViews() {
 
 void CFrame::show(const CRect& area) {
     if (window_ != nullptr && !area.isEmpty()) {
-        window_->present(image_, area);
+        window_->present(image_, orvanta::gui::toDevice(area, scale_));
     }
 }
 
@@ -160,7 +173,7 @@ void CFrame::onExpose(const CRect& area) {
         redrawDirtyViews();  // shows everything
         return;
     }
-    show(area.intersected(size_));
+    show(orvanta::gui::toLayout(area, scale_).intersected(size_));
 }
 
 void CFrame::beginEdit(long index) {
@@ -193,7 +206,8 @@ CView* CFrame::viewAt(CPoint where) const {
 
 // Each handler holds the frame and the view it hands the event to: the host may close the
 // window from a callback the view's reaction makes.
-bool CFrame::onMouseDown(CPoint where, CButtonState buttons) {
+bool CFrame::onMouseDown(CPoint pixel, CButtonState buttons) {
+    const CPoint where = toLayout(pixel);
     if (closed_) {
         return false;
     }
@@ -213,16 +227,18 @@ bool CFrame::onMouseDown(CPoint where, CButtonState buttons) {
     return true;
 }
 
-void CFrame::onMouseMoved(CPoint where, CButtonState buttons) {
+void CFrame::onMouseMoved(CPoint pixel, CButtonState buttons) {
     if (closed_ || mouseView_ == nullptr) {
         return;
     }
+    const CPoint where = toLayout(pixel);
     const Hold holdFrame(this);
     const Hold holdView(mouseView_);
     mouseView_->onMouseMoved(where, buttons);
 }
 
-void CFrame::onMouseUp(CPoint where, CButtonState buttons) {
+void CFrame::onMouseUp(CPoint pixel, CButtonState buttons) {
+    const CPoint where = toLayout(pixel);
     CView* view = mouseView_;
     mouseView_ = nullptr;
     if (closed_ || view == nullptr) {
@@ -233,7 +249,8 @@ void CFrame::onMouseUp(CPoint where, CButtonState buttons) {
     view->onMouseUp(where, buttons);
 }
 
-bool CFrame::onWheel(CPoint where, float distance, CButtonState buttons) {
+bool CFrame::onWheel(CPoint pixel, float distance, CButtonState buttons) {
+    const CPoint where = toLayout(pixel);
     CView* view = closed_ ? nullptr : viewAt(where);
     if (view == nullptr) {
         return false;

@@ -4,7 +4,9 @@
 // The top view of an editor window. It owns its views (one reference each), draws them in the
 // order they were added, and on idle handles the window's pending input and redraws the views
 // that changed. It draws into an image of its own size, which a child window of the host shows;
-// an offscreen frame keeps only the image (for tests and pictures).
+// an offscreen frame keeps only the image (for tests and pictures). At a scale above 1 the views
+// keep their layout coordinates while the image and the window have the scaled size: input
+// arrives in window pixels and is mapped back to the layout.
 #pragma once
 
 #include <memory>
@@ -21,9 +23,10 @@ class CFrame : public CView, private orvanta::gui::WindowEventSink {
   public:
     // size: the window rectangle (left and top 0). parentWindow is the host's window handle,
     // unused offscreen; editor may be null. keys: where the child window's keys come from.
+    // scale: window pixels per layout pixel (1 to 4).
     CFrame(const CRect& size, void* parentWindow, orvanta::gui::FrameEditor* editor,
            FrameSurface surface = FrameSurface::ChildWindow,
-           orvanta::gui::KeySource keys = orvanta::gui::KeySource::HostCalls);
+           orvanta::gui::KeySource keys = orvanta::gui::KeySource::HostCalls, double scale = 1.0);
     ~CFrame() override;
 
     // False when the image or the window could not be built; such a frame shows nothing.
@@ -55,7 +58,12 @@ class CFrame : public CView, private orvanta::gui::WindowEventSink {
     void endEdit(long index);
     void doIdleStuff();
 
-    // Input in window coordinates, as the window delivers it.
+    double getScale() const { return scale_; }
+    // The window's size in pixels: the layout size at the scale.
+    CCoord pixelWidth() const;
+    CCoord pixelHeight() const;
+
+    // Input in window pixels, as the window delivers it.
     bool onMouseDown(CPoint where, CButtonState buttons) override;
     void onMouseMoved(CPoint where, CButtonState buttons) override;
     void onMouseUp(CPoint where, CButtonState buttons) override;
@@ -63,7 +71,7 @@ class CFrame : public CView, private orvanta::gui::WindowEventSink {
     bool onKeyDown(const KeyEvent& key) override;
     bool onKeyUp(const KeyEvent& key) override;
 
-    // The frame's image as last drawn.
+    // The frame's image as last drawn, in window pixels.
     NativeImage getImage() const { return image_; }
     CColor getPixel(CCoord x, CCoord y) const;
     bool saveAsPng(const char* path) const;
@@ -77,7 +85,10 @@ class CFrame : public CView, private orvanta::gui::WindowEventSink {
     CView* viewAt(CPoint where) const;
     void show(const CRect& area);
 
+    CPoint toLayout(CPoint pixel) const;
+
     orvanta::gui::FrameEditor* editor_;
+    double scale_;
     std::unique_ptr<orvanta::gui::PlatformWindow> window_;
     NativeImage image_ = nullptr;
     std::vector<CView*> views_;

@@ -11,6 +11,7 @@
 
 #include "platform/gui/frame.h"
 #include "platform/gui/frame_editor.h"
+#include "platform/gui/ui_scale.h"
 
 namespace orvanta::gui {
 
@@ -23,8 +24,14 @@ class WindowEditor : public FrameEditor {
     WindowEditor(const WindowEditor&) = delete;
     WindowEditor& operator=(const WindowEditor&) = delete;
 
-    int width() const { return width_; }
-    int height() const { return height_; }
+    // The window's size in pixels at the scale; the layout is width x height at scale 1.
+    int width() const { return toDevice(width_, scale_); }
+    int height() const { return toDevice(height_, scale_); }
+
+    // Window pixels per layout pixel (1 to 4), for the frames opened from now on; 1 until set.
+    // chooseScale (ui_scale.h) gives the scale the user and the host ask for.
+    void setScale(double scale) { scale_ = clampScale(scale); }
+    double scale() const { return scale_; }
 
     // parentWindow is the host's window (an X11 Window id on Linux, an HWND on Windows). The
     // derived editor builds the frame; false when it could not.
@@ -63,6 +70,7 @@ class WindowEditor : public FrameEditor {
   private:
     int width_;
     int height_;
+    double scale_ = kMinScale;
     FrameSurface frameSurface = FrameSurface::ChildWindow;
     KeySource keySource = KeySource::HostCalls;
     bool inIdleStuff = false;

@@ -44,7 +44,10 @@ class Lv2Editor final : private EditedParameters, private ParamChangeListener {
 
     ~Lv2Editor() { window_.close(); }
 
-    bool open(void* parent) { return window_.open(parent); }
+    bool open(void* parent, float hostScale) {
+        window_.setScale(gui::chooseScale(hostScale, parent));
+        return window_.open(parent);
+    }
     void* widget() const {
         return window_.getFrame() != nullptr ? window_.getFrame()->getNativeWindow() : nullptr;
     }
@@ -112,24 +115,31 @@ const void* findFeature(const LV2_Feature* const* features, const char* uri) {
     return nullptr;
 }
 
-// The host's sample rate from its options, for the texts of rate-dependent kinds.
-float sampleRateOption(const LV2_Feature* const* features) {
+// A float option the host passes (its URI given); 0 when it passes none.
+float floatOption(const LV2_Feature* const* features, const char* uri) {
     const auto* map = static_cast<const LV2_URID_Map*>(findFeature(features, LV2_URID__map));
     const auto* options =
         static_cast<const LV2_Options_Option*>(findFeature(features, LV2_OPTIONS__options));
     if (map == nullptr || options == nullptr) {
-        return kDefaultSampleRate;
+        return 0.0f;
     }
-    const LV2_URID key = map->map(map->handle, LV2_PARAMETERS__sampleRate);
+    const LV2_URID key = map->map(map->handle, uri);
     const LV2_URID floatType = map->map(map->handle, "http://lv2plug.in/ns/ext/atom#Float");
     for (const LV2_Options_Option* o = options; o->key != 0; ++o) {
-        if (o->key == key && o->type == floatType && o->size == sizeof(float)) {
-            float rate;
-            std::memcpy(&rate, o->value, sizeof rate);
-            return rate > 0.0f ? rate : kDefaultSampleRate;
+        if (o->key == key && o->type == floatType && o->size == sizeof(float) &&
+            o->value != nullptr) {
+            float value;
+            std::memcpy(&value, o->value, sizeof value);
+            return value;
         }
     }
-    return kDefaultSampleRate;
+    return 0.0f;
+}
+
+// The host's sample rate from its options, for the texts of rate-dependent kinds.
+float sampleRateOption(const LV2_Feature* const* features) {
+    const float rate = floatOption(features, LV2_PARAMETERS__sampleRate);
+    return rate > 0.0f ? rate : kDefaultSampleRate;
 }
 
 LV2UI_Handle instantiate(const LV2UI_Descriptor*, const char* pluginUri, const char*,
@@ -149,7 +159,7 @@ LV2UI_Handle instantiate(const LV2UI_Descriptor*, const char* pluginUri, const c
     } catch (...) {
         return nullptr;
     }
-    if (!editor->open(parent)) {
+    if (!editor->open(parent, floatOption(features, LV2_UI__scaleFactor))) {
         delete editor;
         return nullptr;
     }

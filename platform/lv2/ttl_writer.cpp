@@ -17,6 +17,7 @@ constexpr const char* kPrefixes =
     "@prefix foaf: <http://xmlns.com/foaf/0.1/> .\n"
     "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
     "@prefix midi: <http://lv2plug.in/ns/ext/midi#> .\n"
+    "@prefix opts: <http://lv2plug.in/ns/ext/options#> .\n"
     "@prefix pprops: <http://lv2plug.in/ns/ext/port-props#> .\n"
     "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
     "@prefix ui: <http://lv2plug.in/ns/extensions/ui#> .\n"
@@ -152,7 +153,8 @@ std::string pluginTtl(const BundleFiles& bundle, const ParamDesc (&rows)[kNumPar
     if (!bundle.uiUri.empty()) {
         out += "\n<" + bundle.uiUri + ">\n\ta ui:X11UI ;\n";
         out += "\tlv2:requiredFeature ui:idleInterface, ui:parent ;\n";
-        out += "\tlv2:optionalFeature ui:resize, ui:touch ;\n";
+        out += "\tlv2:optionalFeature ui:resize, ui:touch, opts:options ;\n";
+        out += "\topts:supportedOption ui:scaleFactor ;\n";
         out += "\tlv2:extensionData ui:idleInterface ;\n";
         out += "\tui:portNotification [\n";
         for (int i = 0; i < kNumParams; ++i) {

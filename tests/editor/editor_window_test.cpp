@@ -15,7 +15,9 @@
 #include "editor/editor_layout.h"
 #include "host/vst_host.h"
 #include "tests/editor/editor_pixels.h"
+#include "tests/editor/scaled_pictures.h"
 #include "tests/plugin/plugin_file.h"
+#include "tests/support/private_display.h"
 #include "tests/support/x11_host_window.h"
 
 namespace {
@@ -94,6 +96,52 @@ TEST_P(EditorInXWindow, OpensIntoTheHostWindowAndDrawsItsGrid) {
 
     instance->dispatch(effEditClose);
     EXPECT_EQ(host.childCount(), 0);
+}
+
+// ORVANTA_UI_SCALE=2: the host is asked for twice the size, and the window drawn there, halved,
+// looks like the window at scale 1, every name whole.
+TEST_P(EditorInXWindow, AtScaleTwoTheWindowIsTwiceAsLargeAndLooksTheSame) {
+    ASSERT_EQ(instance->dispatch(effEditOpen, 0, 0, host.handle()), 1);
+    idleFor(10);
+    cairo_surface_t* one = host.screenshot();
+    ASSERT_NE(one, nullptr);
+    instance->dispatch(effEditClose);
+
+    // A screen of its own, wide enough for the window at scale 2.
+    const orvanta::test::PrivateDisplay display;
+    ASSERT_TRUE(display.isRunning());
+    setenv("ORVANTA_UI_SCALE", "2", 1);
+    HostWindow large(2 * kHostWidth, 2 * kHostHeight);
+    const bool opened = instance->dispatch(effEditOpen, 0, 0, large.handle()) == 1;
+    ERect* rect = nullptr;
+    instance->dispatch(effEditGetRect, 0, 0, &rect);
+    unsetenv("ORVANTA_UI_SCALE");
+    ASSERT_TRUE(opened);
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->right - rect->left, 1440);
+    EXPECT_EQ(rect->bottom - rect->top, 356);
+    idleFor(10);
+    cairo_surface_t* two = large.screenshot();
+    ASSERT_NE(two, nullptr);
+    std::cout << "screenshot: "
+              << orvanta::test::saveArtifact(
+                     two, std::string("editor_window_") + GetParam().name + "_2x.png")
+              << "\n";
+    const orvanta::test::PixelReader pxOne = [one](CCoord x, CCoord y) {
+        return orvanta::test::pixelOf(one, x, y);
+    };
+    const orvanta::test::PixelReader pxTwo = [two](CCoord x, CCoord y) {
+        return orvanta::test::pixelOf(two, x, y);
+    };
+    EXPECT_LT(orvanta::test::meanDifferenceOfHalved(pxTwo, pxOne), 12.0);
+    EXPECT_TRUE(orvanta::test::namesWhole(pxTwo, 2.0, pxOne));
+    EXPECT_EQ(orvanta::test::pixelOf(two, 1450, 100), kWhiteCColor);
+    EXPECT_EQ(orvanta::test::pixelOf(two, 100, 360), kWhiteCColor);
+    EXPECT_EQ(orvanta::test::pixelOf(two, 1439, 355), kBlackCColor);
+    cairo_surface_destroy(one);
+    cairo_surface_destroy(two);
+    instance->dispatch(effEditClose);
+    EXPECT_EQ(large.childCount(), 0);
 }
 
 TEST_P(EditorInXWindow, ReopeningKeepsOneWindowAndCloseRemovesIt) {

@@ -19,6 +19,7 @@
 #include "platform/gui/module_handle.h"
 #include "tests/editor/edit_calls.h"
 #include "tests/editor/editor_pixels.h"
+#include "tests/editor/scaled_pictures.h"
 #include "tests/plugin/plugin_file.h"
 #include "tests/support/win32_host_window.h"
 
@@ -156,6 +157,48 @@ TEST_P(EditorInWin32Window, OpensAsAChildWindowAndDrawsItsGrid) {
 
     instance->dispatch(effEditClose);
     EXPECT_EQ(host.childCount(), 0);
+}
+
+// At scale 2 (here through ORVANTA_UI_SCALE: Wine gives every window the same DPI) the editor
+// asks for twice the size and, halved, looks as at scale 1, every name whole; the 1280-pixel
+// screen shows the first 1240 columns, the first 620 of the layout.
+TEST_P(EditorInWin32Window, AtScaleTwoTheWindowIsTwiceAsLargeAndLooksTheSame) {
+    ASSERT_EQ(instance->dispatch(effEditOpen, 0, 0, host.handle()), 1);
+    idleFor(10);
+    NativeImage one = host.screenshot();
+    ASSERT_NE(one, nullptr);
+    instance->dispatch(effEditClose);
+
+    _putenv_s("ORVANTA_UI_SCALE", "2");
+    Win32HostWindow large(1240, 380, 0, 0);  // as wide as the screen allows
+    const bool opened = instance->dispatch(effEditOpen, 0, 0, large.handle()) == 1;
+    _putenv_s("ORVANTA_UI_SCALE", "");
+    ASSERT_TRUE(opened);
+    ERect* rect = nullptr;
+    ASSERT_EQ(instance->dispatch(effEditGetRect, 0, 0, &rect), 1);
+    EXPECT_EQ(rect->right - rect->left, 1440);
+    EXPECT_EQ(rect->bottom - rect->top, 356);
+    for (int i = 0; i < 10; ++i) {
+        large.pumpMessages();
+        idleFor(1);
+    }
+    NativeImage two = large.screenshot();
+    ASSERT_NE(two, nullptr);
+    orvanta::test::saveArtifact(two,
+                                std::string("editor_win32_window_") + GetParam().name + "_2x.png");
+    const orvanta::test::PixelReader pxOne = [one](CCoord x, CCoord y) {
+        return orvanta::test::pixelOf(one, x, y);
+    };
+    const orvanta::test::PixelReader pxTwo = [two](CCoord x, CCoord y) {
+        return orvanta::test::pixelOf(two, x, y);
+    };
+    const double difference = orvanta::test::meanDifferenceOfHalved(pxTwo, pxOne, 620);
+    std::cout << "mean difference of the halved picture: " << difference << " of 255\n";
+    EXPECT_LT(difference, 12.0);
+    EXPECT_TRUE(orvanta::test::namesWhole(pxTwo, 2.0, pxOne));
+    orvanta::gui::destroyImage(one);
+    orvanta::gui::destroyImage(two);
+    instance->dispatch(effEditClose);
 }
 
 TEST_P(EditorInWin32Window, ReopeningKeepsOneWindowAndClosingThePluginRemovesIt) {

@@ -4,7 +4,8 @@
 # The editor tests of the Windows cross build, run under Wine. The offscreen editor of each
 # instrument, with the bitmaps as BITMAP resources of the test program; and the editors of the
 # built plug-in DLLs in a real Win32 window (under Xvfb), compared with the DLL's own bitmaps.
-add_executable(win32_editor_window_tests win32_editor_window_test.cpp editor_pixels.cpp)
+add_executable(win32_editor_window_tests win32_editor_window_test.cpp editor_pixels.cpp
+  scaled_pictures.cpp)
 target_link_libraries(win32_editor_window_tests PRIVATE
   orvanta_host orvanta_gui orvanta_test_win32 orvanta_editor_bitmaps GTest::gtest_main)
 target_compile_definitions(win32_editor_window_tests PRIVATE

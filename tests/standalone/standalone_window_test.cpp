@@ -24,6 +24,7 @@
 #include "tests/editor/editor_harness.h"
 #include "tests/standalone/child_process.h"
 #include "tests/standalone/jack_test_rig.h"
+#include "tests/support/private_display.h"
 
 namespace orvanta {
 namespace {
@@ -312,6 +313,46 @@ TEST(StandaloneProgramWindow, OpensTitledAndTheCloseButtonEndsTheProgram) {
     XSync(display, False);
     EXPECT_EQ(program.waitFor(3s), 0) << program.err();
     XCloseDisplay(display);
+}
+
+// The window and its strip at a scale: --scale (given to open) comes before ORVANTA_UI_SCALE,
+// which comes before the desktop's setting; each on an X server of its own.
+TEST(StandaloneWindowScale, TheWindowAndItsStripFollowTheScale) {
+    const struct {
+        double option;
+        const char* environment;
+        unsigned width, height;
+    } cases[] = {{2.0, nullptr, 1440, 404},
+                 {0.0, "1.5", 1080, 303},
+                 {2.0, "1.5", 1440, 404},
+                 {0.0, nullptr, 720, 202}};
+    for (const auto& c : cases) {
+        const test::PrivateDisplay privateDisplay;
+        ASSERT_TRUE(privateDisplay.isRunning());
+        if (c.environment != nullptr) {
+            setenv("ORVANTA_UI_SCALE", c.environment, 1);
+        } else {
+            unsetenv("ORVANTA_UI_SCALE");
+        }
+        const PresetBank bank = testBank();
+        InstrumentCore core{bank, 44100.0f};
+        std::string error;
+        auto window = StandaloneWindow::create(error);
+        ASSERT_NE(window, nullptr) << error;
+        ASSERT_TRUE(window->open(core, "Korvel", error, c.option)) << error;
+        unsetenv("ORVANTA_UI_SCALE");
+        Display* x = XOpenDisplay(nullptr);
+        ASSERT_NE(x, nullptr);
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(x, window->window(), &attributes);
+        EXPECT_EQ(unsigned(attributes.width), c.width) << "--scale " << c.option;
+        EXPECT_EQ(unsigned(attributes.height), c.height) << "--scale " << c.option;
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_TRUE(window->idle());
+        }
+        XCloseDisplay(x);
+        window.reset();
+    }
 }
 
 }  // namespace
