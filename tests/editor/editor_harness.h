@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "editor/ceditor.h"
-#include "plugin/cvst_template.h"
-#include "plugin/vst_editor.h"
+#include "formats/vst2/cvst_template.h"
+#include "formats/vst2/vst_editor.h"
 
 namespace orvanta::test {
 

@@ -15,7 +15,7 @@
 #include "editor/editor_layout.h"
 #include "host/vst_host.h"
 #include "tests/editor/editor_pixels.h"
-#include "tests/plugin/plugin_file.h"
+#include "tests/formats/vst2/plugin_file.h"
 #include "tests/support/x11_host_window.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "platform/gui/module_handle.h"
 #include "tests/editor/edit_calls.h"
 #include "tests/editor/editor_pixels.h"
-#include "tests/plugin/plugin_file.h"
+#include "tests/formats/vst2/plugin_file.h"
 #include "tests/support/win32_host_window.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Orvanta
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "plugin/vst_editor.h"
+#include "formats/vst2/vst_editor.h"
 
 #include "platform/vst/audio_effect.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "params/param_ids.h"
-#include "tests/plugin/plugin_file.h"
+#include "tests/formats/vst2/plugin_file.h"
 
 namespace orvanta::test {
 namespace {

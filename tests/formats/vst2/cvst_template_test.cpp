@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "formats/vst2/cvst_template.h"
 #include "params/synth_variant.h"
-#include "plugin/cvst_template.h"
 
 namespace {
 

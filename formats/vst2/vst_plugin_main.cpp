@@ -7,8 +7,8 @@
 // Both names reach createPlugin directly, never through the dynamic-link table: another
 // library's VSTPluginMain, loaded with global visibility before this one, would otherwise
 // answer a host that looks up only main.
+#include "formats/vst2/cvst_template.h"
 #include "platform/vst/library_export.h"
-#include "plugin/cvst_template.h"
 
 extern "C" {
 ORVANTA_LIBRARY_EXPORT AEffect* VSTPluginMain(audioMasterCallback audioMaster);

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "orvanta_program_info.h"
-#include "tests/plugin/plugin_file.h"
+#include "tests/formats/vst2/plugin_file.h"
 
 namespace orvanta::test {
 namespace {

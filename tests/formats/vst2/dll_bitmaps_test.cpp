@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/plugin/plugin_file.h"
+#include "tests/formats/vst2/plugin_file.h"
 
 namespace orvanta::test {
 namespace {

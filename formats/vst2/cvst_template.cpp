@@ -1,14 +1,14 @@
 // SPDX-FileCopyrightText: 2026 Orvanta
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "plugin/cvst_template.h"
+#include "formats/vst2/cvst_template.h"
 
 #include <cstdint>
 #include <new>
 
+#include "formats/vst2/plugin_identity.h"
+#include "formats/vst2/vst_editor.h"
 #include "params/text_copy.h"
-#include "plugin/plugin_identity.h"
-#include "plugin/vst_editor.h"
 
 using namespace orvanta;
 

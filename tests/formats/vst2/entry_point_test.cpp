@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "tests/plugin/plugin_file.h"
+#include "tests/formats/vst2/plugin_file.h"
 
 #if defined(_WIN32)
 #include <windows.h>

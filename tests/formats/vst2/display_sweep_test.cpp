@@ -10,7 +10,7 @@
 #include <string>
 
 #include "params/param_ids.h"
-#include "tests/plugin/plugin_file.h"
+#include "tests/formats/vst2/plugin_file.h"
 
 namespace orvanta::test {
 namespace {
