@@ -4,8 +4,8 @@
 // The names an LV2 host knows the instrument by, from its declaration, and where its ports sit.
 #pragma once
 
+#include "formats/lv2/port_layout.h"
 #include "orvanta_instrument_info.h"
-#include "platform/lv2/port_layout.h"
 
 namespace orvanta::lv2 {
 

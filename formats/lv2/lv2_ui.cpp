@@ -18,10 +18,10 @@
 
 #include "editor/ceditor.h"
 #include "editor/edited_parameters.h"
+#include "formats/lv2/lv2_identity.h"
+#include "formats/lv2/port_values.h"
 #include "params/param_table.h"
 #include "params/text_copy.h"
-#include "platform/lv2/lv2_identity.h"
-#include "platform/lv2/port_values.h"
 
 namespace orvanta::lv2 {
 namespace {

@@ -10,9 +10,9 @@
 #include <sstream>
 #include <string>
 
+#include "formats/lv2/lv2_identity.h"
+#include "formats/lv2/ttl_writer.h"
 #include "params/variant_params.h"
-#include "platform/lv2/lv2_identity.h"
-#include "platform/lv2/ttl_writer.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // SPDX-FileCopyrightText: 2026 Orvanta
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "platform/lv2/ttl_writer.h"
+#include "formats/lv2/ttl_writer.h"
 
 #include <cstdio>
 #include <string_view>
 
-#include "platform/lv2/port_layout.h"
+#include "formats/lv2/port_layout.h"
 
 namespace orvanta::lv2 {
 namespace {

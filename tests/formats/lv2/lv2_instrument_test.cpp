@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "formats/lv2/port_layout.h"
+#include "formats/lv2/ttl_writer.h"
 #include "host/lv2/lv2_instance.h"
 #include "host/vst_host.h"
 #include "params/param_ids.h"
 #include "params/variant_params.h"
-#include "platform/lv2/port_layout.h"
-#include "platform/lv2/ttl_writer.h"
 
 namespace orvanta {
 namespace {

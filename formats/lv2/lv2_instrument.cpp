@@ -13,11 +13,11 @@
 #include <cstring>
 #include <new>
 
+#include "formats/lv2/changed_controls.h"
+#include "formats/lv2/lv2_identity.h"
+#include "formats/lv2/midi_sequence.h"
+#include "formats/lv2/port_values.h"
 #include "instrument/instrument.h"
-#include "platform/lv2/changed_controls.h"
-#include "platform/lv2/lv2_identity.h"
-#include "platform/lv2/midi_sequence.h"
-#include "platform/lv2/port_values.h"
 
 namespace orvanta::lv2 {
 namespace {

@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/lv2/changed_controls.h"
-#include "platform/lv2/midi_sequence.h"
+#include "formats/lv2/changed_controls.h"
+#include "formats/lv2/midi_sequence.h"
 
 namespace orvanta::lv2 {
 namespace {

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Orvanta
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "platform/lv2/port_values.h"
+#include "formats/lv2/port_values.h"
 
 #include <cmath>
 #include <limits>
