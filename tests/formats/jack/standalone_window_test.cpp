@@ -17,13 +17,13 @@
 #include <thread>
 
 #include "editor/editor_layout.h"
+#include "formats/jack/instrument_core.h"
+#include "formats/jack/standalone_window.h"
 #include "params/param_ids.h"
 #include "params/variant_params.h"
-#include "standalone/instrument_core.h"
-#include "standalone/standalone_window.h"
 #include "tests/editor/editor_harness.h"
-#include "tests/standalone/child_process.h"
-#include "tests/standalone/jack_test_rig.h"
+#include "tests/formats/jack/child_process.h"
+#include "tests/formats/jack/jack_test_rig.h"
 
 namespace orvanta {
 namespace {

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Orvanta
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "standalone/jack_session.h"
+#include "formats/jack/jack_session.h"
 
 #include <jack/midiport.h>
 

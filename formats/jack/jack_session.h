@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "standalone/instrument_core.h"
+#include "formats/jack/instrument_core.h"
 
 namespace orvanta {
 

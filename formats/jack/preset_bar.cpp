@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Orvanta
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "standalone/preset_bar.h"
+#include "formats/jack/preset_bar.h"
 
 #include <cstdio>
 

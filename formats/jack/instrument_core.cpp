@@ -1,11 +1,11 @@
 // SPDX-FileCopyrightText: 2026 Orvanta
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "standalone/instrument_core.h"
+#include "formats/jack/instrument_core.h"
 
 #include <algorithm>
 
-#include "standalone/midi_control_map.h"
+#include "formats/jack/midi_control_map.h"
 
 namespace orvanta {
 

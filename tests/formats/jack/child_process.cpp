@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Orvanta
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "tests/standalone/child_process.h"
+#include "tests/formats/jack/child_process.h"
 
 #include <fcntl.h>
 #include <signal.h>

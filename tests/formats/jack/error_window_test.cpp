@@ -15,8 +15,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "standalone/error_window.h"
-#include "tests/standalone/child_process.h"
+#include "formats/jack/error_window.h"
+#include "tests/formats/jack/child_process.h"
 #include "tests/support/private_x_server.h"
 
 namespace orvanta {

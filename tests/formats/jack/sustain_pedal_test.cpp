@@ -7,9 +7,9 @@
 
 #include <vector>
 
+#include "formats/jack/instrument_core.h"
+#include "formats/jack/sustain_pedal.h"
 #include "presets/preset_bank.h"
-#include "standalone/instrument_core.h"
-#include "standalone/sustain_pedal.h"
 
 namespace orvanta {
 namespace {

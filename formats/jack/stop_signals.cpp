@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Orvanta
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "standalone/stop_signals.h"
+#include "formats/jack/stop_signals.h"
 
 #include <pthread.h>
 

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Orvanta
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "standalone/kept_sound.h"
+#include "formats/jack/kept_sound.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -11,7 +11,7 @@
 #include <random>
 #include <vector>
 
-#include "standalone/output_limiter.h"
+#include "formats/jack/output_limiter.h"
 #include "tests/engine/allocation_counter.h"
 
 namespace orvanta {

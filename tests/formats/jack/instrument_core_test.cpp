@@ -7,10 +7,10 @@
 
 #include <vector>
 
+#include "formats/jack/instrument_core.h"
+#include "formats/jack/midi_control_map.h"
 #include "params/variant_params.h"
 #include "presets/preset_bank.h"
-#include "standalone/instrument_core.h"
-#include "standalone/midi_control_map.h"
 #include "tests/engine/allocation_counter.h"
 
 namespace orvanta {

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Orvanta
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "standalone/error_window.h"
+#include "formats/jack/error_window.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "presets/fxp_file.h"
-#include "tests/standalone/child_process.h"
-#include "tests/standalone/jack_test_rig.h"
+#include "tests/formats/jack/child_process.h"
+#include "tests/formats/jack/jack_test_rig.h"
 #include "tests/tools/render/render_test_support.h"
 #include "tools/render/midi_file.h"
 

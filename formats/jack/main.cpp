@@ -12,17 +12,17 @@
 #include <memory>
 #include <string>
 
+#include "formats/jack/error_window.h"
+#include "formats/jack/instrument_core.h"
+#include "formats/jack/jack_session.h"
+#include "formats/jack/kept_sound.h"
+#include "formats/jack/standalone_window.h"
+#include "formats/jack/stop_signals.h"
 #include "orvanta_instrument_info.h"
 #include "orvanta_program_info.h"
 #include "params/variant_params.h"
 #include "presets/factory_presets.h"
 #include "presets/preset_bank.h"
-#include "standalone/error_window.h"
-#include "standalone/instrument_core.h"
-#include "standalone/jack_session.h"
-#include "standalone/kept_sound.h"
-#include "standalone/standalone_window.h"
-#include "standalone/stop_signals.h"
 
 namespace orvanta {
 namespace {

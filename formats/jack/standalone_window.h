@@ -18,8 +18,8 @@
 
 #include "editor/ceditor.h"
 #include "editor/edited_parameters.h"
-#include "standalone/instrument_core.h"
-#include "standalone/preset_bar.h"
+#include "formats/jack/instrument_core.h"
+#include "formats/jack/preset_bar.h"
 
 namespace orvanta {
 

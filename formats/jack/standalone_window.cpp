@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Orvanta
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "standalone/standalone_window.h"
+#include "formats/jack/standalone_window.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Orvanta
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "tests/standalone/jack_test_rig.h"
+#include "tests/formats/jack/jack_test_rig.h"
 
 #include <jack/midiport.h>
 #include <unistd.h>

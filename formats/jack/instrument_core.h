@@ -12,10 +12,10 @@
 #include <cstdint>
 #include <span>
 
+#include "formats/jack/output_limiter.h"
+#include "formats/jack/sustain_pedal.h"
 #include "instrument/instrument.h"
 #include "presets/preset_bank.h"
-#include "standalone/output_limiter.h"
-#include "standalone/sustain_pedal.h"
 
 namespace orvanta {
 

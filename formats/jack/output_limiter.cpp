@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Orvanta
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "standalone/output_limiter.h"
+#include "formats/jack/output_limiter.h"
 
 #include <algorithm>
 #include <cfloat>

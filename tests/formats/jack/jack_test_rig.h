@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/standalone/child_process.h"
+#include "tests/formats/jack/child_process.h"
 #include "tools/render/midi_file.h"
 
 namespace orvanta::test {

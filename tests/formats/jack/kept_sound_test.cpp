@@ -13,10 +13,10 @@
 #include <fstream>
 #include <limits>
 
+#include "formats/jack/kept_sound.h"
 #include "orvanta_instrument_info.h"
 #include "orvanta_instruments.h"
 #include "presets/fxp_file.h"
-#include "standalone/kept_sound.h"
 
 namespace orvanta {
 namespace {
