@@ -6,7 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "editor/ceditor.h"
-#include "formats/vst2/cvst_template.h"
+#include "formats/vst2/vst_instrument_plugin.h"
 #include "formats/vst2/vst_editor.h"
 
 namespace {

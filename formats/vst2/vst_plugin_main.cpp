@@ -7,7 +7,7 @@
 // Both names reach createPlugin directly, never through the dynamic-link table: another
 // library's VSTPluginMain, loaded with global visibility before this one, would otherwise
 // answer a host that looks up only main.
-#include "formats/vst2/cvst_template.h"
+#include "formats/vst2/vst_instrument_plugin.h"
 #include "platform/vst/library_export.h"
 
 extern "C" {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "editor/ceditor.h"
-#include "formats/vst2/cvst_template.h"
+#include "formats/vst2/vst_instrument_plugin.h"
 #include "formats/vst2/vst_editor.h"
 
 namespace orvanta::test {

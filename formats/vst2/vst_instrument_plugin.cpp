@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Orvanta
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "formats/vst2/cvst_template.h"
+#include "formats/vst2/vst_instrument_plugin.h"
 
 #include <cstdint>
 #include <new>

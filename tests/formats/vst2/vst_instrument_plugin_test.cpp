@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/vst2/cvst_template.h"
+#include "formats/vst2/vst_instrument_plugin.h"
 #include "params/synth_variant.h"
 
 namespace {
