@@ -6,8 +6,8 @@
 #include <benchmark/benchmark.h>
 
 #include "editor/ceditor.h"
-#include "formats/vst2/vst_instrument_plugin.h"
 #include "formats/vst2/vst_editor.h"
+#include "formats/vst2/vst_instrument_plugin.h"
 
 namespace {
 
