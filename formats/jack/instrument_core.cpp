@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "formats/jack/midi_control_map.h"
+#include "instrument/midi_control_map.h"
 
 namespace orvanta {
 

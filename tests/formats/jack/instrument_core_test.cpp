@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "formats/jack/instrument_core.h"
-#include "formats/jack/midi_control_map.h"
+#include "instrument/midi_control_map.h"
 #include "params/variant_params.h"
 #include "presets/preset_bank.h"
 #include "tests/engine/allocation_counter.h"
