@@ -2,10 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // What the program plays: the instrument object the plug-ins play too, its factory sounds, and the
-// MIDI it answers itself (program change selects a factory sound, the controllers of
-// midi_control_map.h move parameters, the sustain pedal holds notes), on every channel or on one,
-// and the output limiter. Format-free: the JACK layer hands it the messages of each block and its
-// output buffers.
+// MIDI it answers itself (program change selects a factory sound and the controllers of
+// midi_control_map.h move parameters, both through instrument/block_splitter.h; the sustain pedal
+// holds notes), on every channel or on one, and the output limiter. Format-free: the JACK layer
+// hands it the messages of each block and its output buffers.
 #pragma once
 
 #include <atomic>
@@ -14,17 +14,12 @@
 
 #include "formats/jack/output_limiter.h"
 #include "formats/jack/sustain_pedal.h"
+#include "instrument/block_splitter.h"
+#include "instrument/factory_bank.h"
 #include "instrument/instrument.h"
 #include "presets/preset_bank.h"
 
 namespace orvanta {
-
-// One MIDI message of a block as the audio server delivers it.
-struct BlockMidi {
-    std::uint32_t frame = 0;  // offset in the block
-    std::uint8_t bytes[3] = {};
-    std::uint8_t size = 0;
-};
 
 class InstrumentCore final : private ParamChangeListener {
   public:
@@ -60,12 +55,14 @@ class InstrumentCore final : private ParamChangeListener {
     int channel() const { return channel_.load(std::memory_order_relaxed); }
 
     // Any thread. False for an index outside the bank.
-    bool selectPreset(int index);
-    int currentPreset() const { return currentPreset_.load(std::memory_order_relaxed); }
+    bool selectPreset(int index) { return factory_.select(index); }
+    int currentPreset() const { return factory_.current(); }
     // Before the audio starts: sets every parameter to `values` (a sound kept from an earlier run)
     // and names `preset` (or -1) as the factory sound it came from.
-    void restoreValues(const std::array<float, kNumParams>& values, int preset);
-    const PresetBank& bank() const { return bank_; }
+    void restoreValues(const std::array<float, kNumParams>& values, int preset) {
+        factory_.restore(values, preset);
+    }
+    const PresetBank& bank() const { return factory_.presets(); }
 
     ParamTable& parameters() { return instrument_.parameters(); }
     const ParamTable& parameters() const { return instrument_.parameters(); }
@@ -78,7 +75,7 @@ class InstrumentCore final : private ParamChangeListener {
     // The normalized value of the last accepted change of a parameter.
     float lastValue(int index) const { return lastValues_[index].load(std::memory_order_relaxed); }
     // Whether the current preset changed since the last call.
-    bool takePresetChanged() { return presetChanged_.exchange(false, std::memory_order_acq_rel); }
+    bool takePresetChanged() { return factory_.takeChanged(); }
 
     struct FirstEvent {
         std::int64_t engineFrame = -1;  // -1 until a message arrived
@@ -89,16 +86,11 @@ class InstrumentCore final : private ParamChangeListener {
 
   private:
     void parameterChanged(int index, float normalizedValue) override;
-    // Renders the frames before `frame` with the notes gathered so far.
-    void renderUntil(std::uint32_t frame, bool endsBlock);
-    void applyControl(const BlockMidi& message);
-    void queueForEngine(const MidiMessage& message);
 
-    const PresetBank& bank_;
     Instrument instrument_;
+    FactoryBank factory_;
+    BlockSplitter splitter_;
     std::atomic<float> sampleRate_;
-    std::atomic<int> currentPreset_{-1};
-    std::atomic<bool> presetChanged_{false};
     std::atomic<std::uint32_t> changed_{0};
     std::atomic<float> lastValues_[kNumParams] = {};
     std::atomic<std::int64_t> framesRendered_{0};
@@ -108,12 +100,6 @@ class InstrumentCore final : private ParamChangeListener {
     SustainPedal pedal_;
     OutputLimiter limiter_;
     bool limiterOn_ = true;
-
-    // State of the block being processed (audio thread only).
-    MidiBatch batch_ = instrument_.midi();
-    float* left_ = nullptr;
-    float* right_ = nullptr;
-    std::uint32_t renderedInBlock_ = 0;
 };
 
 }  // namespace orvanta
