@@ -16,10 +16,14 @@ namespace orvanta::host {
 class PluginInstance;
 class Lv2Instance;
 
+// The plug-in formats the tools can load.
+enum class PluginFormat { Vst2, Lv2 };
+
 class Instrument {
   public:
     virtual ~Instrument() = default;
 
+    virtual PluginFormat format() const = 0;
     // "VST 2.4" or "LV2".
     virtual const char* formatName() const = 0;
     // The plug-in's own name; may be empty.
@@ -45,7 +49,7 @@ class Instrument {
     // The last block's samples of one output.
     virtual std::span<const float> output(int channel) const = 0;
 
-    // The format's own view, for what only that format has; null for the other format.
+    // The format's own view, for what only that format has; null for any other format.
     virtual PluginInstance* vst() { return nullptr; }
     virtual Lv2Instance* lv2() { return nullptr; }
 };

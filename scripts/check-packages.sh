@@ -98,7 +98,7 @@ scanner=$(ls /usr/lib/ardour*/ardour-vst-scanner | head -1)
 for entry in Korvel:1332890486 Lunder:1332890724; do
   name=${entry%%:*}
   cmake -DSCANNER="$scanner" -DPLUGIN="/usr/lib/vst/$name.so" -DNAME="$name" -DID="${entry#*:}" \
-    -DWORK_DIR="$pkg_dir/ardour-scan-$name" -P "$tree/tests/plugin/ardour_scan.cmake" \
+    -DWORK_DIR="$pkg_dir/ardour-scan-$name" -P "$tree/tests/formats/vst2/ardour_scan.cmake" \
     >"$pkg_dir/ardour-scan-$name.log" 2>&1 ||
     { cat "$pkg_dir/ardour-scan-$name.log"; fail "Ardour's scanner refuses /usr/lib/vst/$name.so"; }
   echo "/usr/lib/vst/$name.so: found"

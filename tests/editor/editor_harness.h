@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "editor/ceditor.h"
-#include "plugin/cvst_template.h"
-#include "plugin/vst_editor.h"
+#include "formats/vst2/vst_editor.h"
+#include "formats/vst2/vst_instrument_plugin.h"
 
 namespace orvanta::test {
 

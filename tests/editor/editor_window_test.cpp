@@ -16,7 +16,7 @@
 #include "host/vst_host.h"
 #include "tests/editor/editor_pixels.h"
 #include "tests/editor/scaled_pictures.h"
-#include "tests/plugin/plugin_file.h"
+#include "tests/formats/vst2/plugin_file.h"
 #include "tests/support/private_display.h"
 #include "tests/support/x11_host_window.h"
 

@@ -20,7 +20,7 @@
 #include "tests/editor/edit_calls.h"
 #include "tests/editor/editor_pixels.h"
 #include "tests/editor/scaled_pictures.h"
-#include "tests/plugin/plugin_file.h"
+#include "tests/formats/vst2/plugin_file.h"
 #include "tests/support/win32_host_window.h"
 
 namespace {

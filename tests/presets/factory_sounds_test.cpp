@@ -17,8 +17,8 @@
 #include "presets/factory_presets.h"
 #include "presets/fxp_file.h"
 #include "presets/preset_bank.h"
+#include "tests/formats/jack/child_process.h"
 #include "tests/presets/sound_measures.h"
-#include "tests/standalone/child_process.h"
 #include "tests/tools/render/render_test_support.h"
 
 namespace orvanta {

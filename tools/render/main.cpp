@@ -187,10 +187,24 @@ std::unique_ptr<host::Instrument> openPlugin(const Options& options) {
 }
 
 std::string infoText(host::Instrument& plugin) {
-    if (host::Lv2Instance* lv2 = plugin.lv2()) {
-        return lv2InfoText(*lv2);
+    switch (plugin.format()) {
+        case host::PluginFormat::Vst2:
+            return pluginInfoText(*plugin.vst());
+        case host::PluginFormat::Lv2:
+            return lv2InfoText(*plugin.lv2());
     }
-    return pluginInfoText(*plugin.vst());
+    return {};
+}
+
+// What the format says when a plug-in does not call itself an instrument.
+const char* notAnInstrumentReason(host::PluginFormat format) {
+    switch (format) {
+        case host::PluginFormat::Vst2:
+            return "no synth flag or category";
+        case host::PluginFormat::Lv2:
+            return "no lv2:InstrumentPlugin class";
+    }
+    return "the format has no such flag";
 }
 
 bool applyPreset(host::Instrument& plugin, const Options& options) {
@@ -390,11 +404,8 @@ int render(const Options& options) {
     const std::string shownName =
         printableText(effectName.empty() ? options.pluginPath : effectName);
     if (!plugin->isInstrument()) {
-        printWarning(shownName +
-                     (plugin->lv2() != nullptr
-                          ? " is not an instrument (no lv2:InstrumentPlugin class)"
-                          : " is not an instrument (no synth flag or category)") +
-                     "; rendering anyway");
+        printWarning(shownName + " is not an instrument (" +
+                     notAnInstrumentReason(plugin->format()) + "); rendering anyway");
     }
     const int channels = plugin->numOutputs();
     if (channels <= 0) {
