@@ -25,7 +25,7 @@ class Instrument {
 
     virtual PluginFormat format() const = 0;
     // "VST 2.4" or "LV2".
-    virtual const char* formatName() const = 0;
+    const char* formatName() const { return format() == PluginFormat::Lv2 ? "LV2" : "VST 2.4"; }
     // The plug-in's own name; may be empty.
     virtual std::string name() = 0;
     // Says it is an instrument (VST: synth flag or category; LV2: lv2:InstrumentPlugin).

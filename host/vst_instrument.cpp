@@ -14,7 +14,6 @@ class VstInstrument : public Instrument {
     explicit VstInstrument(std::unique_ptr<PluginInstance> plugin) : plugin_(std::move(plugin)) {}
 
     PluginFormat format() const override { return PluginFormat::Vst2; }
-    const char* formatName() const override { return "VST 2.4"; }
     std::string name() override { return plugin_->effectName(); }
     bool isInstrument() override { return host::isInstrument(*plugin_); }
     int numOutputs() const override { return plugin_->effect()->numOutputs; }

@@ -82,6 +82,7 @@ bool restoreKeptSound(InstrumentCore& core, const std::string& path) {
     for (std::size_t i = 0; i < core.bank().presets.size(); ++i) {
         if (core.bank().presets[i].name == sound.presetName) {
             preset = static_cast<int>(i);
+            break;
         }
     }
     core.restoreValues(sound.values, preset);

@@ -33,6 +33,7 @@ std::uint32_t OutputLimiter::lookAheadAt(float sampleRate) {
 
 void OutputLimiter::setSampleRate(float sampleRate) {
     const double rate = sampleRate > 0.0f ? static_cast<double>(sampleRate) : 44100.0;
+    ceiling_ = ceiling();
     lookAhead_ = lookAheadAt(sampleRate);
     releaseStep_ = 1.0 - std::exp(-1.0 / (kReleaseSeconds * rate));
     reset();
@@ -54,7 +55,7 @@ void OutputLimiter::reset() {
 }
 
 void OutputLimiter::process(float* left, float* right, std::uint32_t frames) {
-    const float top = ceiling();
+    const float top = ceiling_;
     const std::uint32_t window = lookAhead_ + 1;
     const std::uint32_t queueSize = static_cast<std::uint32_t>(needed_.size());
     float smallest = 1.0f;

@@ -48,6 +48,8 @@ class OutputLimiter {
     };
     void reset();
 
+    // ceiling(), taken outside the audio thread: its first call initialises a static.
+    float ceiling_ = 1.0f;
     std::uint32_t lookAhead_ = 1;
     double releaseStep_ = 0.0;
 

@@ -574,8 +574,7 @@ void Lv2Instance::connectAudioOutput(int output, bool connected) {
     if (output < 0 || output >= static_cast<int>(audioOutputs_.size())) {
         return;
     }
-    const auto port = static_cast<std::uint32_t>(audioOutputs_[output]);
-    lilv_instance_connect_port(instance_, port, connected ? audio_[port].data() : nullptr);
+    connectAudioOutputTo(output, connected ? audio_[audioOutputs_[output]].data() : nullptr);
 }
 
 void Lv2Instance::connectAudioOutputTo(int output, float* data) {

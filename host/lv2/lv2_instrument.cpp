@@ -17,7 +17,6 @@ class Lv2Instrument : public Instrument {
     explicit Lv2Instrument(std::unique_ptr<Lv2Instance> plugin) : plugin_(std::move(plugin)) {}
 
     PluginFormat format() const override { return PluginFormat::Lv2; }
-    const char* formatName() const override { return "LV2"; }
     std::string name() override { return plugin_->name(); }
     bool isInstrument() override { return plugin_->isInstrument(); }
     int numOutputs() const override { return plugin_->numAudioOutputs(); }

@@ -298,12 +298,6 @@ bool finishFiles(const std::string& title, RenderFiles& files) {
     return true;
 }
 
-std::string timeText(std::int64_t frame, int rate) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.3f s", double(frame) / rate);
-    return text;
-}
-
 void printWarnings(const Options& options, SampleFormat format, const RenderOutcome& outcome,
                    const SignalStats& written) {
     if (outcome.stats.nonFinite() > 0) {
@@ -315,7 +309,8 @@ void printWarnings(const Options& options, SampleFormat format, const RenderOutc
     }
     if (written.peak() > 1.0f) {
         printWarning("the peak is " + signedDbfsText(written.peak()) + " at " +
-                     timeText(written.peakFrame(), options.rate) + ", above full scale; " +
+                     secondsText(double(written.peakFrame()) / options.rate) +
+                     ", above full scale; " +
                      (format == SampleFormat::Float32 ? "players will clip it"
                                                       : options.format + " samples were clipped") +
                      " (--normalize -1 scales it down)");
@@ -363,8 +358,7 @@ bool renderInto(host::Instrument& plugin, const Options& options, const MidiSequ
         return false;
     }
     if (options.normalizeDbfs) {
-        const float gain = normalizingGain(outcome.stats.peak(), *options.normalizeDbfs);
-        writer.setGain(gain > 0.0f ? gain : 1.0f);
+        writer.setGain(normalizingGain(outcome.stats.peak(), *options.normalizeDbfs));
         if (!spool.replay(writer, error)) {
             return false;
         }
@@ -496,9 +490,7 @@ int run(int argc, char** argv) {
 
     try {
         app.parse(argc, argv);
-    } catch (const CLI::CallForHelp& e) {
-        return app.exit(e);
-    } catch (const CLI::CallForVersion& e) {
+    } catch (const CLI::Success& e) {  // --help and --version
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
         printError(std::string(e.what()) + " (see --help)");

@@ -165,7 +165,7 @@ void drawWave(cairo_t* cr, const RenderPlot& plot) {
         if (std::fabs(std::fabs(level) - 1.0) < 1e-9) {
             continue;
         }
-        const double y = std::round(plot.amplitudeY(level)) + 0.5;
+        const double y = std::round(RenderPlot::amplitudeY(level, limit)) + 0.5;
         cairo_set_source_rgba(cr, 0.6, 0.6, 0.65, level == 0.0 ? 0.5 : 0.25);
         cairo_move_to(cr, kLeft, y);
         cairo_line_to(cr, kRight, y);
@@ -188,8 +188,8 @@ void drawWave(cairo_t* cr, const RenderPlot& plot) {
             const double bottom = pass == 0 ? std::clamp<double>(w.min, -limit, limit)
                                             : -std::min<double>(w.rms, limit);
             const double x = kLeft + c * double(width) / columns;
-            const double y0 = plot.amplitudeY(top);
-            const double y1 = plot.amplitudeY(bottom);
+            const double y0 = RenderPlot::amplitudeY(top, limit);
+            const double y1 = RenderPlot::amplitudeY(bottom, limit);
             cairo_rectangle(cr, x, y0, double(width) / columns, std::max(y1 - y0, 1.0));
         }
         cairo_fill(cr);
@@ -199,7 +199,7 @@ void drawWave(cairo_t* cr, const RenderPlot& plot) {
     const double dashes[] = {6.0, 4.0};
     cairo_set_dash(cr, dashes, 2, 0.0);
     for (double level : {-1.0, 1.0}) {
-        const double y = std::round(plot.amplitudeY(level)) + 0.5;
+        const double y = std::round(RenderPlot::amplitudeY(level, limit)) + 0.5;
         setColour(cr, kFullScale);
         cairo_move_to(cr, kLeft, y);
         cairo_line_to(cr, kRight, y);
@@ -332,9 +332,13 @@ double RenderPlot::waveLimit() const {
 }
 
 double RenderPlot::amplitudeY(double level) const {
+    return amplitudeY(level, waveLimit());
+}
+
+double RenderPlot::amplitudeY(double level, double limit) {
     const double mid = (kWaveTop + kWaveBottom) / 2.0;
     const double half = (kWaveBottom - kWaveTop) / 2.0 - 2;
-    return mid - level / waveLimit() * half;
+    return mid - level / limit * half;
 }
 
 double RenderPlot::frequencyY(double hz) const {

@@ -42,6 +42,8 @@ class RenderPlot {
     // Pixel rows of a frequency in the spectrogram and of a level in the waveform.
     double frequencyY(double hz) const;
     double amplitudeY(double level) const;
+    // The same on an axis that runs from -limit to limit.
+    static double amplitudeY(double level, double limit);
     // The waveform's axis runs from -waveLimit() to waveLimit(): full scale (1), or a round
     // number at or above the largest sample when the render passes full scale.
     double waveLimit() const;

@@ -34,10 +34,11 @@ bool RenderWriter::write(float* samples, int frames, std::string& error) {
 
 float normalizingGain(float peak, double dbfs) {
     if (!(peak > 0.0f)) {
-        return 0.0f;
+        return 1.0f;
     }
-    const float level = static_cast<float>(std::pow(10.0, dbfs / 20.0));
-    float gain = static_cast<float>(std::pow(10.0, dbfs / 20.0) / peak);
+    const double exact = std::pow(10.0, dbfs / 20.0);
+    const float level = static_cast<float>(exact);
+    float gain = static_cast<float>(exact / peak);
     // One step of rounding may land just above; the product is monotonic in the sample.
     while (peak * gain > level) {
         gain = std::nextafter(gain, 0.0f);

@@ -35,7 +35,7 @@ class RenderWriter : public FrameSink {
     std::vector<float> mono_;
 };
 
-// The gain that takes a render's peak to `dbfs` (0: none for silence). The peak times the gain,
+// The gain that takes a render's peak to `dbfs` (1 for silence). The peak times the gain,
 // in float as the samples are scaled, does not pass the level asked for.
 float normalizingGain(float peak, double dbfs);
 

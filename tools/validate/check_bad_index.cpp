@@ -18,8 +18,7 @@ namespace orvanta::validate {
 
 CheckOutcome checkBadIndex(const ValidateOptions& options) {
     std::string error;
-    auto library = loadPlugin(options.pluginPath, error);
-    auto driver = library ? Driver::create(library, error) : nullptr;
+    auto driver = createVstDriver(options.pluginPath, error);
     if (driver == nullptr) {
         return fail(error);
     }

@@ -39,8 +39,7 @@ std::string valueText(float value) {
 
 CheckOutcome checkTextLimits(const ValidateOptions& options) {
     std::string error;
-    auto library = loadPlugin(options.pluginPath, error);
-    auto driver = library ? Driver::create(library, error) : nullptr;
+    auto driver = createVstDriver(options.pluginPath, error);
     if (driver == nullptr) {
         return fail(error);
     }

@@ -52,8 +52,7 @@ std::string unreachableDisplay() {
 [[noreturn]] void openWithoutDisplay(const std::string& path, const std::string& display) {
     setenv("DISPLAY", display.c_str(), 1);
     std::string error;
-    auto library = loadVstPlugin(path, error);
-    auto driver = library ? Driver::create(library, error) : nullptr;
+    auto driver = createVstDriver(path, error);
     if (driver == nullptr) {
         _exit(kNoDisplayLoadFailed);
     }
@@ -65,7 +64,6 @@ std::string unreachableDisplay() {
     driver->vst()->dispatch(effEditIdle);
     driver->vst()->dispatch(effEditClose);
     driver.reset();
-    library.reset();
     _exit(opened != 0 ? kNoDisplayOpened : kNoDisplayOk);
 }
 

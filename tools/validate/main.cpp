@@ -350,9 +350,7 @@ int run(int argc, char** argv) {
                          std::string(kToolName) + " " + kVersionText + "\n" + kVersionNotice);
     try {
         app.parse(argc, argv);
-    } catch (const CLI::CallForHelp& help) {
-        return app.exit(help);
-    } catch (const CLI::CallForVersion& help) {
+    } catch (const CLI::Success& help) {  // --help and --version
         return app.exit(help);
     } catch (const CLI::ParseError& error) {
         printError(std::string(error.what()) + " (see --help)");

@@ -22,6 +22,11 @@ std::shared_ptr<PluginSource> loadPlugin(const std::string& path, std::string& e
     return loadVstPlugin(path, error);
 }
 
+std::unique_ptr<Driver> createVstDriver(const std::string& path, std::string& error) {
+    auto library = loadVstPlugin(path, error);
+    return library ? Driver::create(library, error) : nullptr;
+}
+
 double LevelMeter::rms() const {
     return samples > 0.0 ? std::sqrt(sumOfSquares / samples) : 0.0;
 }

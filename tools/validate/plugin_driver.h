@@ -23,6 +23,11 @@ std::shared_ptr<PluginSource> loadPlugin(const std::string& path, std::string& e
 
 using DriverSettings = InstanceSettings;
 
+class Driver;
+// A started instance of the VST 2.4 file at `path` (the instance keeps its library loaded); null
+// with the reason in error.
+std::unique_ptr<Driver> createVstDriver(const std::string& path, std::string& error);
+
 // Samples of every output channel, block after block.
 using Recording = std::vector<std::vector<float>>;
 

@@ -41,8 +41,7 @@ std::string fileName(const std::string& path) {
 
 CheckOutcome readIdentity(const ValidateOptions& options) {
     std::string error;
-    auto library = loadPlugin(options.pluginPath, error);
-    auto driver = library ? Driver::create(library, error) : nullptr;
+    auto driver = createVstDriver(options.pluginPath, error);
     if (driver == nullptr) {
         return fail(error);
     }
