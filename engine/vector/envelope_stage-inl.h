@@ -147,6 +147,46 @@ struct TogetherRuns {
     bool ended[kNumVoices];
 };
 
+#if HWY_TARGET != HWY_SCALAR
+// `Groups` groups of four voices, four frames at a time: the four steps' vectors, frame by
+// frame, are turned into each voice's four frames to be stored. The groups' steps are
+// independent, so they are taken side by side.
+template <int Groups, class StepOf, class Heard>
+void stepGroups(const StepOf& stepOf, const Heard& heard, const float* start, const float* step,
+                const float* rate, const float* releases, float* const* out, int frames) {
+    const D4 d4;
+    using V = hn::Vec<D4>;
+    using M = hn::Mask<D4>;
+    V level[Groups], by[Groups], times[Groups];
+    M release[Groups];
+    for (int g = 0; g < Groups; ++g) {
+        level[g] = hn::LoadU(d4, start + 4 * g);
+        by[g] = hn::LoadU(d4, step + 4 * g);
+        times[g] = hn::LoadU(d4, rate + 4 * g);
+        release[g] = hn::MaskFromVec(hn::LoadU(d4, releases + 4 * g));
+    }
+    for (int k = 0; k < frames; k += 4) {
+        V f0[Groups], f1[Groups], f2[Groups];
+        for (int g = 0; g < Groups; ++g) {
+            f0[g] = stepOf(level[g], by[g], times[g], release[g]);
+        }
+        for (int g = 0; g < Groups; ++g) {
+            f1[g] = stepOf(f0[g], by[g], times[g], release[g]);
+        }
+        for (int g = 0; g < Groups; ++g) {
+            f2[g] = stepOf(f1[g], by[g], times[g], release[g]);
+        }
+        for (int g = 0; g < Groups; ++g) {
+            level[g] = stepOf(f2[g], by[g], times[g], release[g]);
+        }
+        for (int g = 0; g < Groups; ++g) {
+            store4x4(d4, heard(f0[g], release[g]), heard(f1[g], release[g]),
+                     heard(f2[g], release[g]), heard(level[g], release[g]), out + 4 * g, k);
+        }
+    }
+}
+#endif
+
 // The envelopes of the sounding voices (`voices`, the chunk arrays of slots `slots`) that keep to
 // one stage through the whole chunk, stepped together: lane i holds voice i, and each frame takes
 // one vector step for all of them, the very steps each voice's own run takes. A ramp (an attack
@@ -157,11 +197,11 @@ struct TogetherRuns {
 template <class LevelsOf>
 void stepTogether(const EnvelopeSlots& e, const int* slots, VoiceChunk* const* voices, int count,
                   LevelsOf levelsOf, int frames, int lanes, TogetherRuns& runs) {
-    constexpr int kGroupLanes = 16;  // at least the lanes of any float vector
-    float start[kGroupLanes * 2] = {};
-    float step[kGroupLanes * 2] = {};
-    float rate[kGroupLanes * 2] = {};
-    float releases[kGroupLanes * 2] = {};  // all bits set in the lanes of a release
+    constexpr int kGroupLanes = 12;  // three groups of four
+    float start[kGroupLanes] = {};
+    float step[kGroupLanes] = {};
+    float rate[kGroupLanes] = {};
+    float releases[kGroupLanes] = {};  // all bits set in the lanes of a release
     int members[kNumVoices];
     int n = 0;
     const auto whole = static_cast<float>(frames);
@@ -196,20 +236,22 @@ void stepTogether(const EnvelopeSlots& e, const int* slots, VoiceChunk* const* v
         }
         return;
     }
-    // Groups of four voices, four frames at a time: the four steps' vectors, frame by frame,
-    // are turned into each voice's four frames to be stored. The groups' steps are independent,
-    // so the three are taken side by side.
+    // A release's level never rises, so the first level below kSilentLevel is the same whether
+    // or not the ones before were held at 0, and every level after it is below too: the step
+    // leaves that test to the stored levels, which keeps it off the chain from frame to frame.
     const D4 d4;
     const auto silent = hn::Set(d4, kSilentLevel);
     const auto stepOf = [&](auto level, auto by, auto times, auto isRelease) {
         const auto ramped = hn::Add(level, by);
         const auto released = hn::Add(level, hn::Mul(level, times));
-        return hn::IfThenElse(isRelease, hn::IfThenZeroElse(hn::Lt(released, silent), released),
-                              ramped);
+        return hn::IfThenElse(isRelease, released, ramped);
+    };
+    const auto heard = [&](auto level, auto isRelease) {
+        return hn::IfThenZeroElse(hn::And(isRelease, hn::Lt(level, silent)), level);
     };
     float unused[kChunkFrames + 4];
-    float* out[kGroupLanes * 2];
-    for (int m = 0; m < kGroupLanes * 2; ++m) {
+    float* out[kGroupLanes];
+    for (int m = 0; m < kGroupLanes; ++m) {
         out[m] = m < n ? levelsOf(*voices[members[m]]) : unused;
     }
 #if HWY_TARGET == HWY_SCALAR
@@ -220,36 +262,19 @@ void stepTogether(const EnvelopeSlots& e, const int* slots, VoiceChunk* const* v
         const auto isRelease = hn::MaskFromVec(hn::LoadU(d4, releases + g));
         for (int k = 0; k < frames; ++k) {
             level = stepOf(level, by, times, isRelease);
-            out[g][k] = hn::GetLane(level);
+            out[g][k] = hn::GetLane(heard(level, isRelease));
         }
     }
 #else
-    static_assert(kNumVoices <= 12, "three groups of four voices");
-    auto level0 = hn::LoadU(d4, start), level1 = hn::LoadU(d4, start + 4),
-         level2 = hn::LoadU(d4, start + 8);
-    const auto by0 = hn::LoadU(d4, step), by1 = hn::LoadU(d4, step + 4),
-               by2 = hn::LoadU(d4, step + 8);
-    const auto times0 = hn::LoadU(d4, rate), times1 = hn::LoadU(d4, rate + 4),
-               times2 = hn::LoadU(d4, rate + 8);
-    const auto release0 = hn::MaskFromVec(hn::LoadU(d4, releases)),
-               release1 = hn::MaskFromVec(hn::LoadU(d4, releases + 4)),
-               release2 = hn::MaskFromVec(hn::LoadU(d4, releases + 8));
-    for (int k = 0; k < frames; k += 4) {
-        const auto a0 = stepOf(level0, by0, times0, release0);
-        const auto b0 = stepOf(level1, by1, times1, release1);
-        const auto c0 = stepOf(level2, by2, times2, release2);
-        const auto a1 = stepOf(a0, by0, times0, release0);
-        const auto b1 = stepOf(b0, by1, times1, release1);
-        const auto c1 = stepOf(c0, by2, times2, release2);
-        const auto a2 = stepOf(a1, by0, times0, release0);
-        const auto b2 = stepOf(b1, by1, times1, release1);
-        const auto c2 = stepOf(c1, by2, times2, release2);
-        level0 = stepOf(a2, by0, times0, release0);
-        level1 = stepOf(b2, by1, times1, release1);
-        level2 = stepOf(c2, by2, times2, release2);
-        store4x4(d4, a0, a1, a2, level0, out, k);
-        store4x4(d4, b0, b1, b2, level1, out + 4, k);
-        store4x4(d4, c0, c1, c2, level2, out + 8, k);
+    static_assert(kNumVoices <= kGroupLanes, "three groups of four voices");
+    // Only as many groups as there are voices to step: in a song few voices ramp or release at
+    // once.
+    if (n <= 4) {
+        stepGroups<1>(stepOf, heard, start, step, rate, releases, out, frames);
+    } else if (n <= 8) {
+        stepGroups<2>(stepOf, heard, start, step, rate, releases, out, frames);
+    } else {
+        stepGroups<3>(stepOf, heard, start, step, rate, releases, out, frames);
     }
 #endif
     for (int m = 0; m < n; ++m) {
