@@ -154,34 +154,33 @@ struct TogetherRuns {
 template <int Groups, class StepOf, class Heard>
 void stepGroups(const StepOf& stepOf, const Heard& heard, const float* start, const float* step,
                 const float* rate, const float* releases, float* const* out, int frames) {
+    static_assert(Groups >= 1 && Groups <= 3, "one to three groups of four voices");
     const D4 d4;
-    using V = hn::Vec<D4>;
-    using M = hn::Mask<D4>;
-    V level[Groups], by[Groups], times[Groups];
-    M release[Groups];
-    for (int g = 0; g < Groups; ++g) {
-        level[g] = hn::LoadU(d4, start + 4 * g);
-        by[g] = hn::LoadU(d4, step + 4 * g);
-        times[g] = hn::LoadU(d4, rate + 4 * g);
-        release[g] = hn::MaskFromVec(hn::LoadU(d4, releases + 4 * g));
-    }
+    // Group g's lanes; a group past `Groups` repeats the first and is never stepped.
+    const auto load = [&](const float* from, int g) {
+        return hn::LoadU(d4, from + 4 * (g < Groups ? g : 0));
+    };
+    auto level0 = load(start, 0), level1 = load(start, 1), level2 = load(start, 2);
+    const auto by0 = load(step, 0), by1 = load(step, 1), by2 = load(step, 2);
+    const auto times0 = load(rate, 0), times1 = load(rate, 1), times2 = load(rate, 2);
+    const auto release0 = hn::MaskFromVec(load(releases, 0)),
+               release1 = hn::MaskFromVec(load(releases, 1)),
+               release2 = hn::MaskFromVec(load(releases, 2));
+    const auto fourFrames = [&](auto& level, auto by, auto times, auto isRelease, int g, int k) {
+        const auto f0 = stepOf(level, by, times, isRelease);
+        const auto f1 = stepOf(f0, by, times, isRelease);
+        const auto f2 = stepOf(f1, by, times, isRelease);
+        level = stepOf(f2, by, times, isRelease);
+        store4x4(d4, heard(f0, isRelease), heard(f1, isRelease), heard(f2, isRelease),
+                 heard(level, isRelease), out + 4 * g, k);
+    };
     for (int k = 0; k < frames; k += 4) {
-        V f0[Groups], f1[Groups], f2[Groups];
-        for (int g = 0; g < Groups; ++g) {
-            f0[g] = stepOf(level[g], by[g], times[g], release[g]);
+        fourFrames(level0, by0, times0, release0, 0, k);
+        if constexpr (Groups > 1) {
+            fourFrames(level1, by1, times1, release1, 1, k);
         }
-        for (int g = 0; g < Groups; ++g) {
-            f1[g] = stepOf(f0[g], by[g], times[g], release[g]);
-        }
-        for (int g = 0; g < Groups; ++g) {
-            f2[g] = stepOf(f1[g], by[g], times[g], release[g]);
-        }
-        for (int g = 0; g < Groups; ++g) {
-            level[g] = stepOf(f2[g], by[g], times[g], release[g]);
-        }
-        for (int g = 0; g < Groups; ++g) {
-            store4x4(d4, heard(f0[g], release[g]), heard(f1[g], release[g]),
-                     heard(f2[g], release[g]), heard(level[g], release[g]), out + 4 * g, k);
+        if constexpr (Groups > 2) {
+            fourFrames(level2, by2, times2, release2, 2, k);
         }
     }
 }
