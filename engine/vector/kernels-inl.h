@@ -51,7 +51,7 @@ V fractionOf(V cycles) {
 // vector where a float vector holds no more lanes than it), so that a stage's frames stay in
 // registers from the double-precision phase to the single-precision sample.
 template <class Half>
-hn::Vec<DF> framesOfHalves(Half&& half, int k) {
+HWY_INLINE hn::Vec<DF> framesOfHalves(Half&& half, int k) {
     const DHalfF dh;
 #if HWY_TARGET == HWY_SCALAR
     return hn::DemoteTo(dh, half(k));
@@ -75,7 +75,7 @@ V preciseSineOfCycles(DD dd, V cycles) {
 
 // The single-precision fractions of frequency x time + offset cycles of the float vector of
 // frames from k on.
-inline hn::Vec<DF> fractionsAt(const double* time, double frequency, double offset, int k) {
+HWY_INLINE hn::Vec<DF> fractionsAt(const double* time, double frequency, double offset, int k) {
     const DD dd;
     const auto f = hn::Set(dd, frequency);
     const auto o = hn::Set(dd, offset);
@@ -132,7 +132,7 @@ struct SineCosine {
 };
 
 template <class V>
-SineCosine<V> sineCosine(DF df, V x) {
+HWY_INLINE SineCosine<V> sineCosine(DF df, V x) {
     const hn::RebindToSigned<DF> di;
     const auto q = hn::NearestInt(hn::Mul(x, hn::Set(df, 0.636619772367581343f)));
     const auto qf = hn::ConvertTo(df, q);
