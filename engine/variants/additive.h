@@ -161,28 +161,21 @@ struct AdditiveVector {
         return ORVANTA_ADDITIVE_CUTOFF(frequency, level, hn::Set(DF(), 10.0f));
     }
 
-    // (Amp1 sin h1 + Amp2 sin h2 + Amp3 sin h3 + Amp4 sin h4) / 4, summed in that order. The upper
-    // harmonics come from the sine and cosine of the fundamental by the angle-sum rules, which
-    // agree with sines of their own phases to a few units in the last place.
+    // (Amp1 sin t + Amp2 sin 2t + Amp3 sin 3t + Amp4 sin 4t) / 4 as sin t times a cubic in cos t:
+    // sin 2t = 2 s c, sin 3t = s (4 c^2 - 1), sin 4t = s (8 c^3 - 4 c). The cubic's coefficients
+    // (the quarter folded in) are formed once per call; a coefficient of 0 adds nothing.
     static void fillHarmonicSum(const double* time, double frequency, double phaseOffset,
                                 const float* amp, float* out, int lanes) {
         const DF df;
-        const auto twoPi = hn::Set(df, kTwoPi);
-        const auto two = hn::Set(df, 2.0f);
+        const auto p0 = hn::Set(df, (amp[0] - amp[2]) * 0.25f);
+        const auto p1 = hn::Set(df, amp[1] * 0.5f - amp[3]);
+        const auto p2 = hn::Set(df, amp[2]);
+        const auto p3 = hn::Set(df, amp[3] * 2.0f);
         for (int k = 0; k < lanes; k += static_cast<int>(hn::Lanes(df))) {
-            const auto angle = hn::Mul(twoPi, fractionsAt(time, frequency, phaseOffset, k));
-            const auto sc = sineCosine(df, angle);
-            const auto s1 = sc.sine;
-            const auto c1 = sc.cosine;
-            const auto s2 = hn::Mul(two, hn::Mul(s1, c1));
-            const auto c2 = hn::Mul(hn::Sub(c1, s1), hn::Add(c1, s1));
-            const auto s3 = hn::MulAdd(s2, c1, hn::Mul(c2, s1));
-            const auto s4 = hn::Mul(two, hn::Mul(s2, c2));
-            auto sum = hn::Add(hn::Zero(df), hn::Mul(hn::Set(df, amp[0]), s1));
-            sum = hn::Add(sum, hn::Mul(hn::Set(df, amp[1]), s2));
-            sum = hn::Add(sum, hn::Mul(hn::Set(df, amp[2]), s3));
-            sum = hn::Add(sum, hn::Mul(hn::Set(df, amp[3]), s4));
-            hn::StoreU(hn::Div(sum, hn::Set(df, 4.0f)), df, out + k);
+            const auto sc = sineCosineOfFraction(df, fractionsAt(time, frequency, phaseOffset, k));
+            const auto c = sc.cosine;
+            const auto cubic = hn::MulAdd(hn::MulAdd(hn::MulAdd(p3, c, p2), c, p1), c, p0);
+            hn::StoreU(hn::Mul(sc.sine, cubic), df, out + k);
         }
     }
 

@@ -123,23 +123,20 @@ void fillSines(Fractions&& fractions, const float* lfo, float* out, int lanes) {
     }
 }
 
-// The sine and cosine of one angle with one range reduction: x less the nearest multiple q of
-// pi/2 (pi/2 in four parts, so that the remainder keeps its precision), the sine and cosine of
-// the remainder in [-pi/4, pi/4], then both turned by q quarter turns.
+// The sine and cosine of 2 pi x for a fraction x in (-1, 1): x less the nearest multiple q/4 of
+// a quarter cycle is exact, so only the product of that remainder with 2 pi rounds; then the sine
+// and cosine of the angle in [-pi/4, pi/4], turned by q quarter turns.
 template <class V>
 struct SineCosine {
     V sine, cosine;
 };
 
 template <class V>
-SineCosine<V> sineCosine(DF df, V x) {
+HWY_INLINE SineCosine<V> sineCosineOfFraction(DF df, V fraction) {
     const hn::RebindToSigned<DF> di;
-    const auto q = hn::NearestInt(hn::Mul(x, hn::Set(df, 0.636619772367581343f)));
-    const auto qf = hn::ConvertTo(df, q);
-    auto r = hn::MulAdd(qf, hn::Set(df, -0.5f * 3.140625f), x);
-    r = hn::MulAdd(qf, hn::Set(df, -0.5f * 0.0009670257568359375f), r);
-    r = hn::MulAdd(qf, hn::Set(df, -0.5f * 6.2771141529083251953e-7f), r);
-    r = hn::MulAdd(qf, hn::Set(df, -0.5f * 1.2154201256553420762e-10f), r);
+    const auto q = hn::NearestInt(hn::Mul(fraction, hn::Set(df, 4.0f)));
+    const auto r = hn::Mul(hn::Set(df, kTwoPi),
+                           hn::NegMulAdd(hn::Set(df, 0.25f), hn::ConvertTo(df, q), fraction));
     const auto r2 = hn::Mul(r, r);
     // Minimax polynomials on [-pi/4, pi/4], within a unit in the last place.
     auto ps = hn::MulAdd(hn::Set(df, -1.9515295891e-4f), r2, hn::Set(df, 8.3321608736e-3f));
