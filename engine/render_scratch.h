@@ -2,8 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // Working memory of the vectorised render loop for one chunk of frames, owned by each engine so
-// that rendering never allocates. Nothing in it outlives a chunk but the note tangents and the
-// steady filters' terms, which are recomputed whenever what they are of changes.
+// that rendering never allocates. Nothing in it outlives a chunk but the note tangents, the
+// steady filters' terms and the noise oscillator's rotations, which are recomputed whenever what
+// they are of changes.
 #pragma once
 
 #include <cmath>
@@ -101,6 +102,41 @@ struct NoteTangents {
     }
 };
 
+// The noise oscillator's scaling sine is carried by a rotation over groups of frames (four, or
+// a double vector where that holds more), seeded exactly at every segment of frames. Both are
+// counted from frame 0 of the time base, so that a sample does not depend on where a block or a
+// chunk begins.
+constexpr int kNoiseSegmentFrames = 64;
+constexpr int kNoiseMaxGroupFrames = 8;
+
+// One slot's scaling sine, carried from group to group of frames by a rotation: the sine and
+// cosine of the cycles of each frame of the last group it reached, and the terms of the
+// rotation. The values are those of the frequency, the rate and the group alone, so a new note
+// needs no reset; what the terms are of is checked at every chunk.
+struct NoiseRotation {
+    bool valid;
+    double frequency;
+    float sampleRate;
+    double step;  // cycles per group: frames per group x frequency / rate
+    double stepSine;
+    double stepCosine;
+    std::int64_t group;  // the group the sines below are of; -1 for none
+    double sine[kNoiseMaxGroupFrames];
+    double cosine[kNoiseMaxGroupFrames];
+    double seedCycles[kNoiseMaxGroupFrames];  // of the frames the segment was seeded at
+};
+
+// Where the chunk is in the time base and which slot is being filled, the time of the chunk's
+// frames from the group that holds its first, and each slot's rotation.
+struct NoiseScales {
+    std::int64_t chunkStart;
+    int chunkFrames;
+    int slot;
+    double groupTime[kChunkFrames + 2 * kNoiseMaxGroupFrames];
+    double fractions[kChunkFrames + 2 * kNoiseMaxGroupFrames];
+    NoiseRotation voice[kNumVoices];
+};
+
 struct alignas(64) RenderScratch {
     double time[kChunkFrames];
     float lfo[kChunkFrames];
@@ -114,6 +150,7 @@ struct alignas(64) RenderScratch {
     VoiceChunk* soundingVoice[kNumVoices];
     NoteTangents noteTangents;
     SteadyFilter steady[kNumVoices];
+    NoiseScales noise;
 };
 
 }  // namespace orvanta

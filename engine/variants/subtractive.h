@@ -112,6 +112,8 @@ struct Subtractive {
 #define ORVANTA_ENGINE_VARIANTS_SUBTRACTIVE_VECTOR_
 #endif
 
+#include <cstdint>
+
 #include "engine/render_scratch.h"
 #include "engine/vector/kernels-inl.h"
 
@@ -128,12 +130,128 @@ struct SubtractiveVector {
         return ORVANTA_SUBTRACTIVE_CUTOFF(frequency, level, lfo, in.vcfLfo != 0.0f);
     }
 
-    // The LFO of every frame of the chunk, when a voice needs it.
+    // The noise oscillator's scaling sine is that of the rounded cycles f x time of each frame,
+    // to about 1e-15, since the phase it scales reaches 1e8 cycles after hours. Rather than a
+    // double-precision sine per frame, each lane of a group of frames is seeded with the exact
+    // sine and cosine at the start of its segment and turned from group to group by the angle
+    // of `step` cycles; the cycles' rounding, which the rotation does not follow, is added back
+    // to second order.
+    static constexpr int kGroupFrames = HWY_MAX(4, static_cast<int>(hn::MaxLanes(DD())));
+    static constexpr int kSegmentGroups = kNoiseSegmentFrames / kGroupFrames;
+    static_assert(kGroupFrames <= kNoiseMaxGroupFrames && kNoiseSegmentFrames % kGroupFrames == 0);
+
+    // The time of the frames from `first` on, as fillTime forms it.
+    static hn::Vec<DD> timeOfFrames(std::int64_t first, double rate) {
+        const DD dd;
+        return hn::Div(hn::Add(hn::Set(dd, static_cast<double>(first)), hn::Iota(dd, 0.0)),
+                       hn::Set(dd, rate));
+    }
+
+    // The time of the chunk's frames from the start of the group that holds its first.
+    static void fillGroupTime(NoiseScales& n, double rate, int lanes) {
+        const int n0 = static_cast<int>(n.chunkStart % kGroupFrames);
+        const int end = (n0 + lanes + kGroupFrames - 1) / kGroupFrames * kGroupFrames;
+        for (int k = 0; k < end; k += static_cast<int>(hn::Lanes(DD()))) {
+            hn::StoreU(timeOfFrames(n.chunkStart - n0 + k, rate), DD(), n.groupTime + k);
+        }
+    }
+
+    // The LFO of every frame of the chunk when a voice needs it, and the noise's time base.
     static void fillShared(const FrameInputs& in, RenderScratch& s, int lanes) {
         if (Subtractive::needsLfo(in)) {
             const double f = in.lfoFrequency;
             fillSines([&](int k) { return fractionsAt(s.time, f, 0.0, k); }, nullptr, s.lfo, lanes);
         }
+        if (in.noise != 0.0f) {
+            fillGroupTime(s.noise, in.sampleRate, lanes);
+        }
+    }
+
+    // One lane vector's sine and cosine of a group's frames, and the cycles it was seeded at.
+    struct Turning {
+        hn::Vec<DD> sine, cosine, seedCycles;
+    };
+
+    static Turning seeded(double frequency, double rate, std::int64_t group, int lane) {
+        const DD dd;
+        const auto cycles =
+            hn::Mul(hn::Set(dd, frequency), timeOfFrames(group * kGroupFrames + lane, rate));
+        const auto sc = preciseSineCosineOfCycles(dd, cycles);
+        return {sc.sine, sc.cosine, cycles};
+    }
+
+    // From the group before `group` to it: a new seed at a segment's start, else one turn.
+    static Turning advanced(const Turning& t, const NoiseRotation& r, double rate,
+                            std::int64_t group, int lane) {
+        if (group % kSegmentGroups == 0) {
+            return seeded(r.frequency, rate, group, lane);
+        }
+        const DD dd;
+        const auto c = hn::Set(dd, r.stepCosine);
+        const auto sn = hn::Set(dd, r.stepSine);
+        return {hn::MulAdd(t.sine, c, hn::Mul(t.cosine, sn)),
+                hn::NegMulAdd(t.sine, sn, hn::Mul(t.cosine, c)), t.seedCycles};
+    }
+
+    // The noise's outer fractions of the chunk's groups into n.fractions, from the group that
+    // holds the chunk's first frame.
+    static void fillNoiseFractions(NoiseScales& n, NoiseRotation& r, double frequency, double rate,
+                                   int lanes) {
+        const DD dd;
+        const int step = static_cast<int>(hn::Lanes(dd));
+        if (!r.valid || r.frequency != frequency || r.sampleRate != static_cast<float>(rate)) {
+            r.valid = true;
+            r.frequency = frequency;
+            r.sampleRate = static_cast<float>(rate);
+            r.step = kGroupFrames * frequency / rate;
+            const auto sc = preciseSineCosineOfCycles(dd, hn::Set(dd, r.step));
+            r.stepSine = hn::GetLane(sc.sine);
+            r.stepCosine = hn::GetLane(sc.cosine);
+            r.group = -1;
+        }
+        const std::int64_t first = n.chunkStart / kGroupFrames;
+        const int n0 = static_cast<int>(n.chunkStart - first * kGroupFrames);
+        const int groups = (n0 + lanes + kGroupFrames - 1) / kGroupFrames;
+        // The group the next chunk starts in, or the one before it.
+        const std::int64_t kept = (n.chunkStart + n.chunkFrames - 1) / kGroupFrames;
+        const auto f = hn::Set(dd, frequency);
+        const auto groupStep = hn::Set(dd, r.step);
+        const auto twoPi = hn::Set(dd, kTwoPiPrecise);
+        const auto half = hn::Set(dd, 0.5);
+        for (int lane = 0; lane < kGroupFrames; lane += step) {
+            // The kept group when it is this one or the one before, else the segment's seed.
+            const bool continues = r.group >= 0 && (r.group == first || r.group == first - 1);
+            std::int64_t g = continues ? r.group : first - first % kSegmentGroups;
+            Turning t = continues
+                            ? Turning{hn::LoadU(dd, r.sine + lane), hn::LoadU(dd, r.cosine + lane),
+                                      hn::LoadU(dd, r.seedCycles + lane)}
+                            : seeded(frequency, rate, g, lane);
+            while (g < first) {
+                ++g;
+                t = advanced(t, r, rate, g, lane);
+            }
+            for (int i = 0; i < groups; ++i) {
+                if (i > 0) {
+                    ++g;
+                    t = advanced(t, r, rate, g, lane);
+                }
+                const int at = i * kGroupFrames + lane;
+                const auto cycles = hn::Mul(f, hn::LoadU(dd, n.groupTime + at));
+                // The cycles less the seed's and the turns made: the rounding of the time base.
+                const auto turns = hn::Set(dd, static_cast<double>(g % kSegmentGroups));
+                const auto off =
+                    hn::Mul(twoPi, hn::NegMulAdd(turns, groupStep, hn::Sub(cycles, t.seedCycles)));
+                const auto scale =
+                    hn::MulAdd(off, hn::NegMulAdd(hn::Mul(half, off), t.sine, t.cosine), t.sine);
+                hn::StoreU(fractionOf(hn::Mul(scale, cycles)), dd, n.fractions + at);
+                if (g == kept) {
+                    hn::StoreU(t.sine, dd, r.sine + lane);
+                    hn::StoreU(t.cosine, dd, r.cosine + lane);
+                    hn::StoreU(t.seedCycles, dd, r.seedCycles + lane);
+                }
+            }
+        }
+        r.group = kept;
     }
 
     // The voice's samples of the chunk after the tremolo.
@@ -143,10 +261,17 @@ struct SubtractiveVector {
         if (in.noise == 0.0f) {
             fillSines([&](int k) { return fractionsAt(s.time, frequency, phaseOffset, k); }, lfo,
                       out, lanes);
-        } else {
-            fillSines([&](int k) { return noiseFractionsAt(s.time, frequency, k); }, lfo, out,
-                      lanes);
+            return;
         }
+        NoiseScales& n = s.noise;
+        fillNoiseFractions(n, n.voice[n.slot], frequency, in.sampleRate, lanes);
+        const double* fractions = n.fractions + n.chunkStart % kGroupFrames;
+        const DD dd;
+        fillSines(
+            [&](int k) {
+                return framesOfHalves([&](int at) { return hn::LoadU(dd, fractions + at); }, k);
+            },
+            lfo, out, lanes);
     }
 };
 
