@@ -102,28 +102,29 @@ struct NoteTangents {
     }
 };
 
-// The noise oscillator's scaling sine is carried by a rotation over groups of frames (four, or
-// a double vector where that holds more), seeded exactly at every segment of frames. Both are
+// The noise oscillator's scaling sine is turned from a seed over groups of frames (four, or a
+// double vector where that holds more), seeded exactly at every segment of frames. Both are
 // counted from frame 0 of the time base, so that a sample does not depend on where a block or a
 // chunk begins.
 constexpr int kNoiseSegmentFrames = 64;
 constexpr int kNoiseMaxGroupFrames = 8;
+constexpr int kNoiseMaxSegmentGroups = kNoiseSegmentFrames / 4;
 
-// One slot's scaling sine, carried from group to group of frames by a rotation: the sine and
-// cosine of the cycles of each frame of the last group it reached, and the terms of the
-// rotation. The values are those of the frequency, the rate and the group alone, so a new note
-// needs no reset; what the terms are of is checked at every chunk.
+// One slot's scaling sines: the turn of each group of a segment from the segment's first, and
+// the seed of the last segment reached, the exact sine and cosine of each frame of its first
+// group. Both are of the frequency, the rate and the frame alone, so a new note needs no reset;
+// what they are of is checked at every chunk.
 struct NoiseRotation {
     bool valid;
     double frequency;
     float sampleRate;
-    double step;  // cycles per group: frames per group x frequency / rate
-    double stepSine;
-    double stepCosine;
-    std::int64_t group;  // the group the sines below are of; -1 for none
-    double sine[kNoiseMaxGroupFrames];
-    double cosine[kNoiseMaxGroupFrames];
-    double seedCycles[kNoiseMaxGroupFrames];  // of the frames the segment was seeded at
+    double turnCycles[kNoiseMaxSegmentGroups];  // group x frames per group x frequency / rate
+    double turnSine[kNoiseMaxSegmentGroups];
+    double turnCosine[kNoiseMaxSegmentGroups];
+    std::int64_t segment;  // the segment seeded below; -1 for none
+    double seedSine[kNoiseMaxGroupFrames];
+    double seedCosine[kNoiseMaxGroupFrames];
+    double seedCycles[kNoiseMaxGroupFrames];
 };
 
 // Where the chunk is in the time base and which slot is being filled, the time of the chunk's

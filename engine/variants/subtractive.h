@@ -112,6 +112,7 @@ struct Subtractive {
 #define ORVANTA_ENGINE_VARIANTS_SUBTRACTIVE_VECTOR_
 #endif
 
+#include <algorithm>
 #include <cstdint>
 
 #include "engine/render_scratch.h"
@@ -132,10 +133,10 @@ struct SubtractiveVector {
 
     // The noise oscillator's scaling sine is that of the rounded cycles f x time of each frame,
     // to about 1e-15, since the phase it scales reaches 1e8 cycles after hours. Rather than a
-    // double-precision sine per frame, each lane of a group of frames is seeded with the exact
-    // sine and cosine at the start of its segment and turned from group to group by the angle
-    // of `step` cycles; the cycles' rounding, which the rotation does not follow, is added back
-    // to second order.
+    // double-precision sine per frame, the lanes of a segment's first group of frames are seeded
+    // with their exact sine and cosine, and each later group of the segment turns them by the
+    // angle of its whole number of groups' cycles; the rounding of the cycles, which the turn
+    // does not follow, is added back to second order.
     static constexpr int kGroupFrames = HWY_MAX(4, static_cast<int>(hn::MaxLanes(DD())));
     static constexpr int kSegmentGroups = kNoiseSegmentFrames / kGroupFrames;
     static_assert(kGroupFrames <= kNoiseMaxGroupFrames && kNoiseSegmentFrames % kGroupFrames == 0);
@@ -167,30 +168,36 @@ struct SubtractiveVector {
         }
     }
 
-    // One lane vector's sine and cosine of a group's frames, and the cycles it was seeded at.
-    struct Turning {
-        hn::Vec<DD> sine, cosine, seedCycles;
-    };
-
-    static Turning seeded(double frequency, double rate, std::int64_t group, int lane) {
-        const DD dd;
-        const auto cycles =
-            hn::Mul(hn::Set(dd, frequency), timeOfFrames(group * kGroupFrames + lane, rate));
-        const auto sc = preciseSineCosineOfCycles(dd, cycles);
-        return {sc.sine, sc.cosine, cycles};
-    }
-
-    // From the group before `group` to it: a new seed at a segment's start, else one turn.
-    static Turning advanced(const Turning& t, const NoiseRotation& r, double rate,
-                            std::int64_t group, int lane) {
-        if (group % kSegmentGroups == 0) {
-            return seeded(r.frequency, rate, group, lane);
+    // The turns of a segment's groups, for the slot's frequency and rate.
+    static void prepareTurns(NoiseRotation& r, double frequency, double rate) {
+        r.valid = true;
+        r.frequency = frequency;
+        r.sampleRate = static_cast<float>(rate);
+        r.segment = -1;
+        for (int m = 0; m < kSegmentGroups; ++m) {
+            r.turnCycles[m] = m * kGroupFrames * frequency / rate;
         }
         const DD dd;
-        const auto c = hn::Set(dd, r.stepCosine);
-        const auto sn = hn::Set(dd, r.stepSine);
-        return {hn::MulAdd(t.sine, c, hn::Mul(t.cosine, sn)),
-                hn::NegMulAdd(t.sine, sn, hn::Mul(t.cosine, c)), t.seedCycles};
+        for (int m = 0; m < kSegmentGroups; m += static_cast<int>(hn::Lanes(dd))) {
+            const auto sc = preciseSineCosineOfCycles(dd, hn::LoadU(dd, r.turnCycles + m));
+            hn::StoreU(sc.sine, dd, r.turnSine + m);
+            hn::StoreU(sc.cosine, dd, r.turnCosine + m);
+        }
+    }
+
+    // The seed of a segment: the exact sine and cosine of the cycles of its first group's frames.
+    static void seed(NoiseRotation& r, double rate, std::int64_t segment) {
+        const DD dd;
+        const auto f = hn::Set(dd, r.frequency);
+        for (int lane = 0; lane < kGroupFrames; lane += static_cast<int>(hn::Lanes(dd))) {
+            const auto cycles =
+                hn::Mul(f, timeOfFrames(segment * kNoiseSegmentFrames + lane, rate));
+            const auto sc = preciseSineCosineOfCycles(dd, cycles);
+            hn::StoreU(sc.sine, dd, r.seedSine + lane);
+            hn::StoreU(sc.cosine, dd, r.seedCosine + lane);
+            hn::StoreU(cycles, dd, r.seedCycles + lane);
+        }
+        r.segment = segment;
     }
 
     // The noise's outer fractions of the chunk's groups into n.fractions, from the group that
@@ -198,60 +205,45 @@ struct SubtractiveVector {
     static void fillNoiseFractions(NoiseScales& n, NoiseRotation& r, double frequency, double rate,
                                    int lanes) {
         const DD dd;
-        const int step = static_cast<int>(hn::Lanes(dd));
         if (!r.valid || r.frequency != frequency || r.sampleRate != static_cast<float>(rate)) {
-            r.valid = true;
-            r.frequency = frequency;
-            r.sampleRate = static_cast<float>(rate);
-            r.step = kGroupFrames * frequency / rate;
-            const auto sc = preciseSineCosineOfCycles(dd, hn::Set(dd, r.step));
-            r.stepSine = hn::GetLane(sc.sine);
-            r.stepCosine = hn::GetLane(sc.cosine);
-            r.group = -1;
+            prepareTurns(r, frequency, rate);
         }
         const std::int64_t first = n.chunkStart / kGroupFrames;
         const int n0 = static_cast<int>(n.chunkStart - first * kGroupFrames);
         const int groups = (n0 + lanes + kGroupFrames - 1) / kGroupFrames;
-        // The group the next chunk starts in, or the one before it.
-        const std::int64_t kept = (n.chunkStart + n.chunkFrames - 1) / kGroupFrames;
         const auto f = hn::Set(dd, frequency);
-        const auto groupStep = hn::Set(dd, r.step);
         const auto twoPi = hn::Set(dd, kTwoPiPrecise);
         const auto half = hn::Set(dd, 0.5);
-        for (int lane = 0; lane < kGroupFrames; lane += step) {
-            // The kept group when it is this one or the one before, else the segment's seed.
-            const bool continues = r.group >= 0 && (r.group == first || r.group == first - 1);
-            std::int64_t g = continues ? r.group : first - first % kSegmentGroups;
-            Turning t = continues
-                            ? Turning{hn::LoadU(dd, r.sine + lane), hn::LoadU(dd, r.cosine + lane),
-                                      hn::LoadU(dd, r.seedCycles + lane)}
-                            : seeded(frequency, rate, g, lane);
-            while (g < first) {
-                ++g;
-                t = advanced(t, r, rate, g, lane);
+        for (int i = 0; i < groups;) {
+            const std::int64_t g = first + i;
+            const std::int64_t segment = g / kSegmentGroups;
+            if (segment != r.segment) {
+                seed(r, rate, segment);
             }
-            for (int i = 0; i < groups; ++i) {
-                if (i > 0) {
-                    ++g;
-                    t = advanced(t, r, rate, g, lane);
-                }
-                const int at = i * kGroupFrames + lane;
-                const auto cycles = hn::Mul(f, hn::LoadU(dd, n.groupTime + at));
-                // The cycles less the seed's and the turns made: the rounding of the time base.
-                const auto turns = hn::Set(dd, static_cast<double>(g % kSegmentGroups));
-                const auto off =
-                    hn::Mul(twoPi, hn::NegMulAdd(turns, groupStep, hn::Sub(cycles, t.seedCycles)));
-                const auto scale =
-                    hn::MulAdd(off, hn::NegMulAdd(hn::Mul(half, off), t.sine, t.cosine), t.sine);
-                hn::StoreU(fractionOf(hn::Mul(scale, cycles)), dd, n.fractions + at);
-                if (g == kept) {
-                    hn::StoreU(t.sine, dd, r.sine + lane);
-                    hn::StoreU(t.cosine, dd, r.cosine + lane);
-                    hn::StoreU(t.seedCycles, dd, r.seedCycles + lane);
+            // The groups of this segment that the chunk holds.
+            const int m0 = static_cast<int>(g - segment * kSegmentGroups);
+            const int end = std::min(groups, i + kSegmentGroups - m0);
+            for (int m = m0; i < end; ++i, ++m) {
+                const auto turnSine = hn::Set(dd, r.turnSine[m]);
+                const auto turnCosine = hn::Set(dd, r.turnCosine[m]);
+                const auto turnCycles = hn::Set(dd, r.turnCycles[m]);
+                for (int lane = 0; lane < kGroupFrames; lane += static_cast<int>(hn::Lanes(dd))) {
+                    const auto s0 = hn::LoadU(dd, r.seedSine + lane);
+                    const auto c0 = hn::LoadU(dd, r.seedCosine + lane);
+                    const auto sine = hn::MulAdd(s0, turnCosine, hn::Mul(c0, turnSine));
+                    const auto cosine = hn::NegMulAdd(s0, turnSine, hn::Mul(c0, turnCosine));
+                    const int at = i * kGroupFrames + lane;
+                    const auto cycles = hn::Mul(f, hn::LoadU(dd, n.groupTime + at));
+                    // The cycles less the seed's and the turn's: the rounding of the time base.
+                    const auto seedCycles = hn::LoadU(dd, r.seedCycles + lane);
+                    const auto off =
+                        hn::Mul(twoPi, hn::Sub(hn::Sub(cycles, seedCycles), turnCycles));
+                    const auto scale =
+                        hn::MulAdd(off, hn::NegMulAdd(hn::Mul(half, off), sine, cosine), sine);
+                    hn::StoreU(fractionOf(hn::Mul(scale, cycles)), dd, n.fractions + at);
                 }
             }
         }
-        r.group = kept;
     }
 
     // The voice's samples of the chunk after the tremolo.
