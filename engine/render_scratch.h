@@ -131,7 +131,6 @@ struct NoiseRotation {
 // frames from the group that holds its first, and each slot's rotation.
 struct NoiseScales {
     std::int64_t chunkStart;
-    int chunkFrames;
     int slot;
     double groupTime[kChunkFrames + 2 * kNoiseMaxGroupFrames];
     double fractions[kChunkFrames + 2 * kNoiseMaxGroupFrames];

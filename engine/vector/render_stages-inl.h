@@ -77,7 +77,6 @@ inline bool renderChunk(EngineState& state, const FrameInputs& in, RenderScratch
     fillTime(s.time, state.sampleCounter, state.sampleRate, lanes);
     // Where the chunk lies in the time base, for oscillators that carry values between chunks.
     s.noise.chunkStart = state.sampleCounter;
-    s.noise.chunkFrames = frames;
     const bool filterOn = in.filterBypass == 0.0f;
     const bool cutoffFollowsLfo = Variant::cutoffFollowsLfo(in);
     VariantVector::fillShared(in, s, lanes);
