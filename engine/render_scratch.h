@@ -2,8 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // Working memory of the vectorised render loop for one chunk of frames, owned by each engine so
-// that rendering never allocates. Nothing in it outlives a chunk but the note tangents and the
-// steady filters' terms, which are recomputed whenever what they are of changes.
+// that rendering never allocates. Nothing in it outlives a chunk but the note tangents, the
+// steady filters' terms and the noise oscillator's rotations, which are recomputed whenever what
+// they are of changes.
 #pragma once
 
 #include <cmath>
@@ -101,6 +102,41 @@ struct NoteTangents {
     }
 };
 
+// The noise oscillator's scaling sine is turned from a seed over groups of frames (four, or a
+// double vector where that holds more), seeded exactly at every segment of frames. Both are
+// counted from frame 0 of the time base, so that a sample does not depend on where a block or a
+// chunk begins.
+constexpr int kNoiseSegmentFrames = 64;
+constexpr int kNoiseMaxGroupFrames = 8;
+constexpr int kNoiseMaxSegmentGroups = kNoiseSegmentFrames / 4;
+
+// One slot's scaling sines: the turn of each group of a segment from the segment's first, and
+// the seed of the last segment reached, the exact sine and cosine of each frame of its first
+// group. Both are of the frequency, the rate and the frame alone, so a new note needs no reset;
+// what they are of is checked at every chunk.
+struct NoiseRotation {
+    bool valid;
+    double frequency;
+    float sampleRate;
+    double turnCycles[kNoiseMaxSegmentGroups];  // group x frames per group x frequency / rate
+    double turnSine[kNoiseMaxSegmentGroups];
+    double turnCosine[kNoiseMaxSegmentGroups];
+    std::int64_t segment;  // the segment seeded below; -1 for none
+    double seedSine[kNoiseMaxGroupFrames];
+    double seedCosine[kNoiseMaxGroupFrames];
+    double seedCycles[kNoiseMaxGroupFrames];
+};
+
+// Where the chunk is in the time base and which slot is being filled, the time of the chunk's
+// frames from the group that holds its first, and each slot's rotation.
+struct NoiseScales {
+    std::int64_t chunkStart;
+    int slot;
+    double groupTime[kChunkFrames + 2 * kNoiseMaxGroupFrames];
+    double fractions[kChunkFrames + 2 * kNoiseMaxGroupFrames];
+    NoiseRotation voice[kNumVoices];
+};
+
 struct alignas(64) RenderScratch {
     double time[kChunkFrames];
     float lfo[kChunkFrames];
@@ -114,6 +150,7 @@ struct alignas(64) RenderScratch {
     VoiceChunk* soundingVoice[kNumVoices];
     NoteTangents noteTangents;
     SteadyFilter steady[kNumVoices];
+    NoiseScales noise;
 };
 
 }  // namespace orvanta

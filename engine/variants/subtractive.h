@@ -112,6 +112,9 @@ struct Subtractive {
 #define ORVANTA_ENGINE_VARIANTS_SUBTRACTIVE_VECTOR_
 #endif
 
+#include <algorithm>
+#include <cstdint>
+
 #include "engine/render_scratch.h"
 #include "engine/vector/kernels-inl.h"
 
@@ -128,11 +131,118 @@ struct SubtractiveVector {
         return ORVANTA_SUBTRACTIVE_CUTOFF(frequency, level, lfo, in.vcfLfo != 0.0f);
     }
 
-    // The LFO of every frame of the chunk, when a voice needs it.
+    // The noise oscillator's scaling sine is that of the rounded cycles f x time of each frame,
+    // to about 1e-15, since the phase it scales reaches 1e8 cycles after hours. Rather than a
+    // double-precision sine per frame, the lanes of a segment's first group of frames are seeded
+    // with their exact sine and cosine, and each later group of the segment turns them by the
+    // angle of its whole number of groups' cycles; the rounding of the cycles, which the turn
+    // does not follow, is added back to second order.
+    static constexpr int kGroupFrames = HWY_MAX(4, static_cast<int>(hn::MaxLanes(DD())));
+    static constexpr int kSegmentGroups = kNoiseSegmentFrames / kGroupFrames;
+    static_assert(kGroupFrames <= kNoiseMaxGroupFrames && kNoiseSegmentFrames % kGroupFrames == 0);
+
+    // The time of the frames from `first` on, as fillTime forms it.
+    static hn::Vec<DD> timeOfFrames(std::int64_t first, double rate) {
+        const DD dd;
+        return hn::Div(hn::Add(hn::Set(dd, static_cast<double>(first)), hn::Iota(dd, 0.0)),
+                       hn::Set(dd, rate));
+    }
+
+    // The time of the chunk's frames from the start of the group that holds its first.
+    static void fillGroupTime(NoiseScales& n, double rate, int lanes) {
+        const int n0 = static_cast<int>(n.chunkStart % kGroupFrames);
+        const int end = (n0 + lanes + kGroupFrames - 1) / kGroupFrames * kGroupFrames;
+        for (int k = 0; k < end; k += static_cast<int>(hn::Lanes(DD()))) {
+            hn::StoreU(timeOfFrames(n.chunkStart - n0 + k, rate), DD(), n.groupTime + k);
+        }
+    }
+
+    // The LFO of every frame of the chunk when a voice needs it, and the noise's time base.
     static void fillShared(const FrameInputs& in, RenderScratch& s, int lanes) {
         if (Subtractive::needsLfo(in)) {
             const double f = in.lfoFrequency;
             fillSines([&](int k) { return fractionsAt(s.time, f, 0.0, k); }, nullptr, s.lfo, lanes);
+        }
+        if (in.noise != 0.0f) {
+            fillGroupTime(s.noise, in.sampleRate, lanes);
+        }
+    }
+
+    // The turns of a segment's groups, for the slot's frequency and rate.
+    static void prepareTurns(NoiseRotation& r, double frequency, double rate) {
+        r.valid = true;
+        r.frequency = frequency;
+        r.sampleRate = static_cast<float>(rate);
+        r.segment = -1;
+        for (int m = 0; m < kSegmentGroups; ++m) {
+            r.turnCycles[m] = m * kGroupFrames * frequency / rate;
+        }
+        const DD dd;
+        for (int m = 0; m < kSegmentGroups; m += static_cast<int>(hn::Lanes(dd))) {
+            const auto sc = preciseSineCosineOfCycles(dd, hn::LoadU(dd, r.turnCycles + m));
+            hn::StoreU(sc.sine, dd, r.turnSine + m);
+            hn::StoreU(sc.cosine, dd, r.turnCosine + m);
+        }
+    }
+
+    // The seed of a segment: the exact sine and cosine of the cycles of its first group's frames.
+    static void seed(NoiseRotation& r, double rate, std::int64_t segment) {
+        const DD dd;
+        const auto f = hn::Set(dd, r.frequency);
+        for (int lane = 0; lane < kGroupFrames; lane += static_cast<int>(hn::Lanes(dd))) {
+            const auto cycles =
+                hn::Mul(f, timeOfFrames(segment * kNoiseSegmentFrames + lane, rate));
+            const auto sc = preciseSineCosineOfCycles(dd, cycles);
+            hn::StoreU(sc.sine, dd, r.seedSine + lane);
+            hn::StoreU(sc.cosine, dd, r.seedCosine + lane);
+            hn::StoreU(cycles, dd, r.seedCycles + lane);
+        }
+        r.segment = segment;
+    }
+
+    // The noise's outer fractions of the chunk's groups into n.fractions, from the group that
+    // holds the chunk's first frame.
+    static void fillNoiseFractions(NoiseScales& n, NoiseRotation& r, double frequency, double rate,
+                                   int lanes) {
+        const DD dd;
+        if (!r.valid || r.frequency != frequency || r.sampleRate != static_cast<float>(rate)) {
+            prepareTurns(r, frequency, rate);
+        }
+        const std::int64_t first = n.chunkStart / kGroupFrames;
+        const int n0 = static_cast<int>(n.chunkStart - first * kGroupFrames);
+        const int groups = (n0 + lanes + kGroupFrames - 1) / kGroupFrames;
+        const auto f = hn::Set(dd, frequency);
+        const auto twoPi = hn::Set(dd, kTwoPiPrecise);
+        const auto half = hn::Set(dd, 0.5);
+        for (int i = 0; i < groups;) {
+            const std::int64_t g = first + i;
+            const std::int64_t segment = g / kSegmentGroups;
+            if (segment != r.segment) {
+                seed(r, rate, segment);
+            }
+            // The groups of this segment that the chunk holds.
+            const int m0 = static_cast<int>(g - segment * kSegmentGroups);
+            const int end = std::min(groups, i + kSegmentGroups - m0);
+            for (int m = m0; i < end; ++i, ++m) {
+                const auto turnSine = hn::Set(dd, r.turnSine[m]);
+                const auto turnCosine = hn::Set(dd, r.turnCosine[m]);
+                const auto turnCycles = hn::Set(dd, r.turnCycles[m]);
+                for (int lane = 0; lane < kGroupFrames; lane += static_cast<int>(hn::Lanes(dd))) {
+                    const auto s0 = hn::LoadU(dd, r.seedSine + lane);
+                    const auto c0 = hn::LoadU(dd, r.seedCosine + lane);
+                    const auto sine = hn::MulAdd(s0, turnCosine, hn::Mul(c0, turnSine));
+                    const auto cosine = hn::NegMulAdd(s0, turnSine, hn::Mul(c0, turnCosine));
+                    const int at = i * kGroupFrames + lane;
+                    const auto cycles = hn::Mul(f, hn::LoadU(dd, n.groupTime + at));
+                    // The cycles less the seed's and the turn's: the rounding of the time base.
+                    const auto seedCycles = hn::LoadU(dd, r.seedCycles + lane);
+                    const auto off =
+                        hn::Mul(twoPi, hn::Sub(hn::Sub(cycles, seedCycles), turnCycles));
+                    const auto scale =
+                        hn::MulAdd(off, hn::NegMulAdd(hn::Mul(half, off), sine, cosine), sine);
+                    hn::StoreU(fractionOf(hn::Mul(scale, cycles)), dd, n.fractions + at);
+                }
+            }
         }
     }
 
@@ -143,10 +253,17 @@ struct SubtractiveVector {
         if (in.noise == 0.0f) {
             fillSines([&](int k) { return fractionsAt(s.time, frequency, phaseOffset, k); }, lfo,
                       out, lanes);
-        } else {
-            fillSines([&](int k) { return noiseFractionsAt(s.time, frequency, k); }, lfo, out,
-                      lanes);
+            return;
         }
+        NoiseScales& n = s.noise;
+        fillNoiseFractions(n, n.voice[n.slot], frequency, in.sampleRate, lanes);
+        const double* fractions = n.fractions + n.chunkStart % kGroupFrames;
+        const DD dd;
+        fillSines(
+            [&](int k) {
+                return framesOfHalves([&](int at) { return hn::LoadU(dd, fractions + at); }, k);
+            },
+            lfo, out, lanes);
     }
 };
 

@@ -62,15 +62,27 @@ HWY_INLINE hn::Vec<DF> framesOfHalves(Half&& half, int k) {
 #endif
 }
 
-// sin(2 pi x) in double precision for a cycle count x below 2^52: folded exactly onto a quarter
-// cycle, so no multiple of pi has to be subtracted in rounded arithmetic.
+// sin(2 pi x) and cos(2 pi x) in double precision for a cycle count x below 2^52: folded
+// exactly onto a quarter cycle, so no multiple of pi has to be subtracted in rounded arithmetic
+// (x - round(x) is exact, as the fraction less its nearest whole number is). The cosine is the
+// sine of a quarter cycle less |x - round(x)|, which rounds only where x has bits below a
+// quarter cycle's last, by less than 3e-17 cycles.
 template <class V>
-V preciseSineOfCycles(DD dd, V cycles) {
+struct PreciseSineCosine {
+    V sine, cosine;
+};
+
+template <class V>
+PreciseSineCosine<V> preciseSineCosineOfCycles(DD dd, V cycles) {
     const auto r = hn::Sub(cycles, hn::Round(cycles));  // [-1/2, 1/2]
     const auto a = hn::Abs(r);
     const auto quarter = hn::Min(a, hn::Sub(hn::Set(dd, 0.5), a));  // [0, 1/4], same sine
-    const auto x = hn::Mul(hn::Set(dd, kTwoPiPrecise), quarter);
-    return hn::CopySign(hn::impl::CosSinImpl<double>().Poly(dd, x), r);
+    const auto twoPi = hn::Set(dd, kTwoPiPrecise);
+    const auto sine =
+        hn::CopySign(hn::impl::CosSinImpl<double>().Poly(dd, hn::Mul(twoPi, quarter)), r);
+    const auto cosine = hn::impl::CosSinImpl<double>().Poly(
+        dd, hn::Mul(twoPi, hn::Sub(hn::Set(dd, 0.25), a)));  // [-1/4, 1/4]
+    return {sine, cosine};
 }
 
 // The single-precision fractions of frequency x time + offset cycles of the float vector of
@@ -81,21 +93,6 @@ HWY_INLINE hn::Vec<DF> fractionsAt(const double* time, double frequency, double 
     const auto o = hn::Set(dd, offset);
     return framesOfHalves(
         [&](int at) { return fractionOf(hn::Add(hn::Mul(f, hn::LoadU(dd, time + at)), o)); }, k);
-}
-
-// The noise oscillator's outer fractions: the note's cycles scaled by the double-precision sine
-// of themselves.
-inline hn::Vec<DF> noiseFractionsAt(const double* time, double frequency, int k) {
-    const DD dd;
-    const auto f = hn::Set(dd, frequency);
-    return framesOfHalves(
-        [&](int at) {
-            const auto cycles = hn::Mul(f, hn::LoadU(dd, time + at));
-            // x - round(x) is exact, as the fraction less its nearest whole number is.
-            const auto scale = preciseSineOfCycles(dd, cycles);
-            return fractionOf(hn::Mul(scale, cycles));
-        },
-        k);
 }
 
 // sin(2 pi x) for a fraction x in (-1, 1): sin(2 pi x) = (-1)^n sin(2 pi (x - n/2)) for the whole

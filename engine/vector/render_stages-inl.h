@@ -75,6 +75,8 @@ inline bool renderChunk(EngineState& state, const FrameInputs& in, RenderScratch
     const int lanes = (frames + step - 1) / step * step;
 
     fillTime(s.time, state.sampleCounter, state.sampleRate, lanes);
+    // Where the chunk lies in the time base, for oscillators that carry values between chunks.
+    s.noise.chunkStart = state.sampleCounter;
     const bool filterOn = in.filterBypass == 0.0f;
     const bool cutoffFollowsLfo = Variant::cutoffFollowsLfo(in);
     VariantVector::fillShared(in, s, lanes);
@@ -92,6 +94,7 @@ inline bool renderChunk(EngineState& state, const FrameInputs& in, RenderScratch
     for (int i = 0; i < count; ++i) {
         const int v = s.sounding[i];
         VoiceChunk& c = s.voice[v];
+        s.noise.slot = v;
         VariantVector::fillVoice(in, s, pool.frequency[v], pool.phaseOffset[v], c.signal, lanes);
         if (together.stepped[i]) {
             c.ampHeld = false;
