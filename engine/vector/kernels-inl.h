@@ -97,13 +97,16 @@ HWY_INLINE hn::Vec<DF> fractionsAt(const double* time, double frequency, double 
 
 // sin(2 pi x) for a fraction x in (-1, 1): sin(2 pi x) = (-1)^n sin(2 pi (x - n/2)) for the whole
 // number n nearest 2x, and the remainder x - n/2 is exact, so only the product with 2 pi rounds.
+// The sign comes from n's lowest bit, which 1.5 x 2^23 + n (exact, with a spacing of 1) holds as
+// its own lowest bit.
 template <class V>
 HWY_INLINE V sineOfFraction(DF df, V fraction) {
     const hn::RebindToSigned<DF> di;
     const auto n = hn::Round(hn::Add(fraction, fraction));
     const auto r = hn::NegMulAdd(hn::Set(df, 0.5f), n, fraction);
     const auto sine = hn::impl::CosSinImpl<float>().Poly(df, hn::Mul(hn::Set(df, kTwoPi), r));
-    return hn::Xor(sine, hn::BitCast(df, hn::ShiftLeft<31>(hn::ConvertTo(di, n))));
+    const auto nBits = hn::BitCast(di, hn::Add(n, hn::Set(df, 12582912.0f)));
+    return hn::Xor(sine, hn::BitCast(df, hn::ShiftLeft<31>(nBits)));
 }
 
 // out[k] = sin(2 pi x) of the fractions x of `fractions` (noise or plain), times lfo[k] when
