@@ -134,9 +134,11 @@ struct SineCosine {
 template <class V>
 HWY_INLINE SineCosine<V> sineCosineOfFraction(DF df, V fraction) {
     const hn::RebindToSigned<DF> di;
-    const auto q = hn::NearestInt(hn::Mul(fraction, hn::Set(df, 4.0f)));
-    const auto r = hn::Mul(hn::Set(df, kTwoPi),
-                           hn::NegMulAdd(hn::Set(df, 0.25f), hn::ConvertTo(df, q), fraction));
+    const auto quarters = hn::Round(hn::Mul(fraction, hn::Set(df, 4.0f)));
+    const auto r =
+        hn::Mul(hn::Set(df, kTwoPi), hn::NegMulAdd(hn::Set(df, 0.25f), quarters, fraction));
+    // q's lowest bits, as 1.5 x 2^23 + q (exact, with a spacing of 1, a multiple of 4) holds them.
+    const auto q = hn::BitCast(di, hn::Add(quarters, hn::Set(df, 12582912.0f)));
     const auto r2 = hn::Mul(r, r);
     // Minimax polynomials on [-pi/4, pi/4], within a unit in the last place.
     auto ps = hn::MulAdd(hn::Set(df, -1.9515295891e-4f), r2, hn::Set(df, 8.3321608736e-3f));
