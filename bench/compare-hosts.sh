@@ -8,9 +8,10 @@
 # default patch), and the LV2 build against the VST build. Every render of a round runs once per
 # round, in turn, so that a machine whose speed drifts slows them alike; each ratio is taken
 # within a round and the median of the rounds (ROUNDS, default 10) is held against its target.
-# amsynth and Nekobi are listed beside them for scale. Exit status: 0 when every target is met,
-# 1 when one is missed, 2 when a render failed or a tool is missing. Installs amsynth and DPF's
-# plug-ins when they are missing. Run after scripts/build.sh (BUILD_DIR: default build).
+# amsynth and Nekobi are listed beside them for scale, and so are two songs of OpenTTD's MIDI set
+# (a busy blues and a slow song, default patches). Exit status: 0 when every target is met, 1
+# when one is missed, 2 when a render failed or a tool is missing. Installs amsynth, DPF's
+# plug-ins and the MIDI set when they are missing. Run after scripts/build.sh (BUILD_DIR: default build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${BUILD_DIR:-build}
@@ -25,7 +26,7 @@ for needed in "$render" "$midi_dir/song.mid" "$midi_dir/ten-held.mid" "$midi_dir
 done
 
 missing=()
-for p in amsynth dpf-plugins-vst dpf-plugins-lv2; do
+for p in amsynth dpf-plugins-vst dpf-plugins-lv2 openttd-openmsx; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
@@ -45,6 +46,7 @@ korvel_worst="--param noise=1 --param fBypass=0"
 lunder_worst="--param fBypass=0 --param Amp2=0.5 --param Amp4=0.5"
 kars_vst=/usr/lib/vst/Kars-vst.so
 kars_lv2=/usr/lib/lv2/Kars.lv2
+songs=/usr/share/games/openttd/baseset/openmsx
 
 # key | plug-in | MIDI file | block | parameters
 renders=(
@@ -68,15 +70,23 @@ renders=(
   "kars-lv2-512|$kars_lv2|ten-held|512|"
   "kars-1|$kars_vst|ten-held|1|"
   "kars-lv2-1|$kars_lv2|ten-held|1|"
+  "korvel-blues|$build_dir/vst/Korvel.so|$songs/city_blues_redfarn|512|"
+  "lunder-blues|$build_dir/vst/Lunder.so|$songs/city_blues_redfarn|512|"
+  "kars-blues|$kars_vst|$songs/city_blues_redfarn|512|"
+  "korvel-relax|$build_dir/vst/Korvel.so|$songs/relax_song|512|"
+  "lunder-relax|$build_dir/vst/Lunder.so|$songs/relax_song|512|"
+  "kars-relax|$kars_vst|$songs/relax_song|512|"
   "amsynth-512|/usr/lib/vst/amsynth_vst.so|ten-held|512|"
   "nekobi-512|/usr/lib/vst/Nekobi-vst.so|ten-held|512|"
 )
 
-# One render's multiple of real time, or nothing when it failed.
+# One render's multiple of real time, or nothing when it failed. A MIDI file is named by its path
+# without .mid, or by its name in the build's bench folder.
 speed_of() {
   local file=$1 midi=$2 block=$3 params=$4 line
+  [[ $midi == /* ]] || midi=$midi_dir/$midi
   # shellcheck disable=SC2086  # the parameters are separate words
-  line=$("$render" "$file" --midi "$midi_dir/$midi.mid" --tail 0 --block "$block" --rate 44100 \
+  line=$("$render" "$file" --midi "$midi.mid" --tail 0 --block "$block" --rate 44100 \
     --out "$work/out.wav" $params 2>&1 | grep -o 'rendered at [0-9.]*x real time' || true)
   line=${line#rendered at }
   echo "${line%x real time}"
@@ -129,7 +139,7 @@ for entry in "${renders[@]}"; do
   if [ "$m" != "-" ]; then
     m=$(awk -v m="$m" -v l="$lo" -v h="$hi" 'BEGIN{printf "%.1f [%.1f-%.1f]", m, l, h}')
   fi
-  printf '%-44s %28s\n' "$key ($midi, blocks of $block)" "$m"
+  printf '%-44s %28s\n' "$key (${midi##*/}, blocks of $block)" "$m"
 done
 
 # what | a | b | faster or costlier | at least or at most | target
@@ -154,6 +164,10 @@ targets=(
   "(for scale) Kars LV2 / VST, blocks of 512|kars-lv2-512|kars-512|faster||"
   "(for scale) Korvel worst case / Kars, blocks of 1|korvel-1|kars-1|faster||"
   "(for scale) Lunder worst case / Kars, blocks of 1|lunder-1|kars-1|faster||"
+  "(for scale) Korvel / Kars, city_blues_redfarn|korvel-blues|kars-blues|faster||"
+  "(for scale) Lunder / Kars, city_blues_redfarn|lunder-blues|kars-blues|faster||"
+  "(for scale) Korvel / Kars, relax_song|korvel-relax|kars-relax|faster||"
+  "(for scale) Lunder / Kars, relax_song|lunder-relax|kars-relax|faster||"
 )
 
 missed=0
