@@ -420,8 +420,8 @@ auto stepsBeyondReach(RenderScratch& s, int count, int k) {
         const VoiceChunk& c = *s.soundingVoice[i];
         const FilterSteps& f = c.filter;
         const auto n1 =
-            hn::Sub(hn::Add(hn::LoadU(dd, f.feedZ1 + k), z2), hn::Mul(hn::LoadU(dd, f.b1 + k), z1));
-        const auto n2 = hn::Sub(hn::LoadU(dd, f.feedZ2 + k), hn::Mul(hn::LoadU(dd, f.b2 + k), z1));
+            hn::NegMulAdd(hn::LoadU(dd, f.b1 + k), z1, hn::Add(hn::LoadU(dd, f.feedZ1 + k), z2));
+        const auto n2 = hn::NegMulAdd(hn::LoadU(dd, f.b2 + k), z1, hn::LoadU(dd, f.feedZ2 + k));
         const auto within = hn::Le(hn::Max(hn::Abs(n1), hn::Abs(n2)), hn::LoadU(dd, f.reach + k));
         if (kEveryStepRuns) {
             z1 = n1;
@@ -444,8 +444,9 @@ struct FrameStates {
 };
 
 // The steps of the plain loop for the frames of `kWays` (1 or 2) vectors from `k` on, taken side
-// by side so that their chains, each waiting on its own previous step, overlap. True when every
-// state stays within `bound` in every vector.
+// by side so that their chains, each waiting on its own previous step, overlap; each step's
+// product and difference fused, which shortens the chain by a third. True when every state stays
+// within `bound` in every vector.
 template <bool kEveryStepRuns, bool kAllSteady, int kWays>
 HWY_INLINE bool stepVoiceOutputs(RenderScratch& s, int count, int k, hn::Vec<DD> bound) {
     const DD dd;
@@ -459,10 +460,10 @@ HWY_INLINE bool stepVoiceOutputs(RenderScratch& s, int count, int k, hn::Vec<DD>
     const auto step = [&](VoiceChunk& c, FrameStates& z, int at) HWY_ATTR {
         const FilterSteps& f = c.filter;
         const auto y = hn::DemoteTo(dh, hn::Add(hn::LoadU(dd, f.direct + at), z.z1));
-        const auto n1 = hn::Sub(hn::Add(hn::LoadU(dd, f.feedZ1 + at), z.z2),
-                                hn::Mul(termOf<kAllSteady>(f.b1, at), z.z1));
+        const auto n1 = hn::NegMulAdd(termOf<kAllSteady>(f.b1, at), z.z1,
+                                      hn::Add(hn::LoadU(dd, f.feedZ1 + at), z.z2));
         const auto n2 =
-            hn::Sub(hn::LoadU(dd, f.feedZ2 + at), hn::Mul(termOf<kAllSteady>(f.b2, at), z.z1));
+            hn::NegMulAdd(termOf<kAllSteady>(f.b2, at), z.z1, hn::LoadU(dd, f.feedZ2 + at));
         z.peak = hn::Max(z.peak, hn::Max(hn::Abs(n1), hn::Abs(n2)));
         if (kEveryStepRuns) {
             hn::StoreU(y, dh, c.signal + at);
