@@ -34,19 +34,18 @@ namespace hn = hwy::HWY_NAMESPACE;
 using VariantVector = VectorForm<Variant>::Type;
 
 // The voice's filter cutoff per frame, by the variant's rule, then the cotangent of the filter's
-// angle.
-inline void fillCotangents(const FrameInputs& in, float frequency, const float* filterLevel,
-                           const float* lfo, float* cotangents, int lanes) {
+// angle. `in` is a copy the stores cannot reach, so that the rule's choices stay out of the loop.
+template <bool kFollowsLfo>
+void fillCotangentsOf(const FrameInputs in, float frequency, const float* filterLevel,
+                      const float* lfo, float* cotangents, int lanes) {
     const DF df;
-    // `lfo` holds the LFO only where the cutoff follows it.
-    const bool followsLfo = Variant::cutoffFollowsLfo(in);
     const auto f = hn::Set(df, frequency);
     const auto highest = hn::Set(df, kMaxCutoffRatio * in.sampleRate);
     const auto lowest = hn::Set(df, kMinCutoff);
     const auto rate = hn::Set(df, in.sampleRate);
     const auto pi = hn::Set(df, kPi);
     for (int k = 0; k < lanes; k += static_cast<int>(hn::Lanes(df))) {
-        const auto moved = followsLfo ? hn::LoadU(df, lfo + k) : hn::Zero(df);
+        const auto moved = kFollowsLfo ? hn::LoadU(df, lfo + k) : hn::Zero(df);
         const auto cutoff = VariantVector::cutoff(f, hn::LoadU(df, filterLevel + k), moved, in);
         // As lowpassAngle: a cutoff that is not a number takes the upper limit.
         const auto limited =
@@ -54,6 +53,16 @@ inline void fillCotangents(const FrameInputs& in, float frequency, const float* 
                            hn::IfThenElse(hn::Gt(cutoff, lowest), cutoff, lowest), highest);
         // As lowpassAngle forms it: a product with pi/fs would round differently.
         hn::StoreU(cotangent(df, hn::Div(hn::Mul(pi, limited), rate)), df, cotangents + k);
+    }
+}
+
+// `lfo` holds the LFO only where the cutoff follows it.
+inline void fillCotangents(const FrameInputs& in, float frequency, const float* filterLevel,
+                           const float* lfo, float* cotangents, int lanes) {
+    if (Variant::cutoffFollowsLfo(in)) {
+        fillCotangentsOf<true>(in, frequency, filterLevel, lfo, cotangents, lanes);
+    } else {
+        fillCotangentsOf<false>(in, frequency, filterLevel, lfo, cotangents, lanes);
     }
 }
 
