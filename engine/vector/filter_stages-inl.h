@@ -199,43 +199,23 @@ struct InputTerms {
     hn::Vec<DD> c1, c2;
 };
 
-// Appends one voice's step to a chain; `runs` says in which lanes the voice's filter runs.
-template <bool kEveryStepRuns, class M>
-HWY_INLINE void chainMapThrough(ChainTerms& t, hn::Vec<DD> b1, hn::Vec<DD> b2, M runs) {
-    const auto r11 = hn::NegMulAdd(b1, t.m11, t.m21);
-    const auto r12 = hn::NegMulAdd(b1, t.m12, t.m22);
-    const auto r21 = hn::Neg(hn::Mul(b2, t.m11));
-    const auto r22 = hn::Neg(hn::Mul(b2, t.m12));
-    const auto rdet = hn::Mul(t.det, b2);
-    if (kEveryStepRuns) {
-        t = {r11, r12, r21, r22, rdet};
-    } else {
-        t = {hn::IfThenElse(runs, r11, t.m11), hn::IfThenElse(runs, r12, t.m12),
-             hn::IfThenElse(runs, r21, t.m21), hn::IfThenElse(runs, r22, t.m22),
-             hn::IfThenElse(runs, rdet, t.det)};
-    }
+// Appends one voice's step to a chain, as fillChainMaps does.
+HWY_INLINE void chainMapThrough(ChainTerms& t, hn::Vec<DD> b1, hn::Vec<DD> b2) {
+    t = {hn::NegMulAdd(b1, t.m11, t.m21), hn::NegMulAdd(b1, t.m12, t.m22),
+         hn::Neg(hn::Mul(b2, t.m11)), hn::Neg(hn::Mul(b2, t.m12)), hn::Mul(t.det, b2)};
 }
 
-template <bool kEveryStepRuns, class M>
+// Adds one voice's input terms of the frames of the vector at `k`, as fillChainMaps does.
 HWY_INLINE void inputsThrough(InputTerms& t, const FilterSteps& f, hn::Vec<DD> b1, hn::Vec<DD> b2,
-                              M runs, int k) {
+                              int k) {
     const DD dd;
-    const auto q1 = hn::NegMulAdd(b1, t.c1, hn::Add(hn::LoadU(dd, f.feedZ1 + k), t.c2));
-    const auto q2 = hn::NegMulAdd(b2, t.c1, hn::LoadU(dd, f.feedZ2 + k));
-    if (kEveryStepRuns) {
-        t = {q1, q2};
-    } else {
-        t = {hn::IfThenElse(runs, q1, t.c1), hn::IfThenElse(runs, q2, t.c2)};
-    }
+    t = {hn::NegMulAdd(b1, t.c1, hn::Add(hn::LoadU(dd, f.feedZ1 + k), t.c2)),
+         hn::NegMulAdd(b2, t.c1, hn::LoadU(dd, f.feedZ2 + k))};
 }
 
 // The lanes of the vector at `k` in which the voice's filter runs.
-template <bool kEveryStepRuns>
 HWY_INLINE hn::Mask<DD> filterRuns(const VoiceChunk& c, int k) {
     const DD dd;
-    if (kEveryStepRuns) {
-        return hn::Eq(hn::Zero(dd), hn::Zero(dd));
-    }
     return hn::Gt(hn::PromoteTo(dd, hn::LoadU(DHalfF(), c.filterLevel + k)), hn::Zero(dd));
 }
 
@@ -254,7 +234,7 @@ HWY_INLINE bool chainStable(const ChainTerms& t) {
 // is steady (and every step runs), the map is the same in every frame and is formed once.
 template <bool kEveryStepRuns, bool kAllSteady>
 bool fillChainMaps(RenderScratch& s, int count, int frames, int lanes) {
-    static_assert(kEveryStepRuns || !kAllSteady);
+    static_assert(kEveryStepRuns || !kAllSteady, "steady chunks have every step run");
     const DD dd;
     const int n = static_cast<int>(hn::Lanes(dd));
     ChainMaps& m = s.chain;
@@ -273,8 +253,7 @@ bool fillChainMaps(RenderScratch& s, int count, int frames, int lanes) {
         ChainTerms t = start;
         for (int i = 0; i < count; ++i) {
             const FilterSteps& f = s.soundingVoice[i]->filter;
-            chainMapThrough<true>(t, termOf<true>(f.b1, 0), termOf<true>(f.b2, 0),
-                                  filterRuns<true>(*s.soundingVoice[i], 0));
+            chainMapThrough(t, termOf<true>(f.b1, 0), termOf<true>(f.b2, 0));
         }
         for (int k = 0; k < lanes; k += n) {
             store(t, k);
@@ -282,15 +261,14 @@ bool fillChainMaps(RenderScratch& s, int count, int frames, int lanes) {
         anyGrows = !chainStable(t);
         // The inputs' terms, two vectors of frames side by side.
         int k = 0;
-        const auto runs = filterRuns<true>(*s.soundingVoice[0], 0);
         for (; k + 2 * n <= lanes; k += 2 * n) {
             InputTerms a{zero, zero}, b{zero, zero};
             for (int i = 0; i < count; ++i) {
                 const FilterSteps& f = s.soundingVoice[i]->filter;
                 const auto b1 = termOf<true>(f.b1, 0);
                 const auto b2 = termOf<true>(f.b2, 0);
-                inputsThrough<true>(a, f, b1, b2, runs, k);
-                inputsThrough<true>(b, f, b1, b2, runs, k + n);
+                inputsThrough(a, f, b1, b2, k);
+                inputsThrough(b, f, b1, b2, k + n);
             }
             hn::StoreU(a.c1, dd, m.c1 + k);
             hn::StoreU(a.c2, dd, m.c2 + k);
@@ -301,7 +279,7 @@ bool fillChainMaps(RenderScratch& s, int count, int frames, int lanes) {
             InputTerms a{zero, zero};
             for (int i = 0; i < count; ++i) {
                 const FilterSteps& f = s.soundingVoice[i]->filter;
-                inputsThrough<true>(a, f, termOf<true>(f.b1, 0), termOf<true>(f.b2, 0), runs, k);
+                inputsThrough(a, f, termOf<true>(f.b1, 0), termOf<true>(f.b2, 0), k);
             }
             hn::StoreU(a.c1, dd, m.c1 + k);
             hn::StoreU(a.c2, dd, m.c2 + k);
@@ -324,7 +302,7 @@ bool fillChainMaps(RenderScratch& s, int count, int frames, int lanes) {
                 if (kEveryStepRuns) {
                     m11 = r11, m12 = r12, m21 = r21, m22 = r22, det = rdet, c1 = q1, c2 = q2;
                 } else {
-                    const auto runs = filterRuns<false>(c, k);
+                    const auto runs = filterRuns(c, k);
                     m11 = hn::IfThenElse(runs, r11, m11);
                     m12 = hn::IfThenElse(runs, r12, m12);
                     m21 = hn::IfThenElse(runs, r21, m21);
