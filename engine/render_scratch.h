@@ -31,6 +31,8 @@ struct FilterSteps {
     const double* b2;
     const double* reach;
     double smallestReach;  // of the chunk's frames
+    // Whether b1, b2 and the reach are the same in every frame (a steady filter's terms).
+    bool steady;
     double frameB1[kChunkFrames];
     double frameB2[kChunkFrames];
     double frameReach[kChunkFrames];

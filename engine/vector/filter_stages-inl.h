@@ -34,19 +34,18 @@ namespace hn = hwy::HWY_NAMESPACE;
 using VariantVector = VectorForm<Variant>::Type;
 
 // The voice's filter cutoff per frame, by the variant's rule, then the cotangent of the filter's
-// angle.
-inline void fillCotangents(const FrameInputs& in, float frequency, const float* filterLevel,
-                           const float* lfo, float* cotangents, int lanes) {
+// angle. `in` is a copy the stores cannot reach, so that the rule's choices stay out of the loop.
+template <bool kFollowsLfo>
+void fillCotangentsOf(const FrameInputs in, float frequency, const float* filterLevel,
+                      const float* lfo, float* cotangents, int lanes) {
     const DF df;
-    // `lfo` holds the LFO only where the cutoff follows it.
-    const bool followsLfo = Variant::cutoffFollowsLfo(in);
     const auto f = hn::Set(df, frequency);
     const auto highest = hn::Set(df, kMaxCutoffRatio * in.sampleRate);
     const auto lowest = hn::Set(df, kMinCutoff);
     const auto rate = hn::Set(df, in.sampleRate);
     const auto pi = hn::Set(df, kPi);
     for (int k = 0; k < lanes; k += static_cast<int>(hn::Lanes(df))) {
-        const auto moved = followsLfo ? hn::LoadU(df, lfo + k) : hn::Zero(df);
+        const auto moved = kFollowsLfo ? hn::LoadU(df, lfo + k) : hn::Zero(df);
         const auto cutoff = VariantVector::cutoff(f, hn::LoadU(df, filterLevel + k), moved, in);
         // As lowpassAngle: a cutoff that is not a number takes the upper limit.
         const auto limited =
@@ -54,6 +53,16 @@ inline void fillCotangents(const FrameInputs& in, float frequency, const float* 
                            hn::IfThenElse(hn::Gt(cutoff, lowest), cutoff, lowest), highest);
         // As lowpassAngle forms it: a product with pi/fs would round differently.
         hn::StoreU(cotangent(df, hn::Div(hn::Mul(pi, limited), rate)), df, cotangents + k);
+    }
+}
+
+// `lfo` holds the LFO only where the cutoff follows it.
+inline void fillCotangents(const FrameInputs& in, float frequency, const float* filterLevel,
+                           const float* lfo, float* cotangents, int lanes) {
+    if (Variant::cutoffFollowsLfo(in)) {
+        fillCotangentsOf<true>(in, frequency, filterLevel, lfo, cotangents, lanes);
+    } else {
+        fillCotangentsOf<false>(in, frequency, filterLevel, lfo, cotangents, lanes);
     }
 }
 
@@ -99,6 +108,7 @@ inline void fillFilterSteps(const float* cotangents, float damping, const ReachI
     const auto q = hn::Set(dd, lowpassDamping(damping));
     f.b1 = f.frameB1;
     f.b2 = f.frameB2;
+    f.steady = false;
     if (reach.broadband) {
         for (int k = 0; k < lanes; k += static_cast<int>(hn::Lanes(dd))) {
             const auto cot = hn::PromoteTo(dd, hn::LoadU(dh, cotangents + k));
@@ -168,60 +178,146 @@ inline void fillSteadyFilterSteps(const FrameInputs& in, float frequency, float 
     }
     f.b1 = steady.b1;
     f.b2 = steady.b2;
+    f.steady = true;
     f.reach = steady.reach;
     f.smallestReach = steady.reach[0];
+}
+
+// A voice's b1 and b2 of the frames of the vector at `k`: when every voice is steady, its one
+// pair in every lane, read without touching the rest of its frames.
+template <bool kAllSteady>
+HWY_INLINE hn::Vec<DD> termOf(const double* term, int k) {
+    const DD dd;
+    return kAllSteady ? hn::Set(dd, term[0]) : hn::LoadU(dd, term + k);
+}
+
+// The homogeneous part of a chain (m11..m22, det) and what the inputs add to it (c1, c2).
+struct ChainTerms {
+    hn::Vec<DD> m11, m12, m21, m22, det;
+};
+struct InputTerms {
+    hn::Vec<DD> c1, c2;
+};
+
+// Appends one voice's step to a chain, as fillChainMaps does.
+HWY_INLINE void chainMapThrough(ChainTerms& t, hn::Vec<DD> b1, hn::Vec<DD> b2) {
+    t = {hn::NegMulAdd(b1, t.m11, t.m21), hn::NegMulAdd(b1, t.m12, t.m22),
+         hn::Neg(hn::Mul(b2, t.m11)), hn::Neg(hn::Mul(b2, t.m12)), hn::Mul(t.det, b2)};
+}
+
+// Adds one voice's input terms of the frames of the vector at `k`, as fillChainMaps does.
+HWY_INLINE void inputsThrough(InputTerms& t, const FilterSteps& f, hn::Vec<DD> b1, hn::Vec<DD> b2,
+                              int k) {
+    const DD dd;
+    t = {hn::NegMulAdd(b1, t.c1, hn::Add(hn::LoadU(dd, f.feedZ1 + k), t.c2)),
+         hn::NegMulAdd(b2, t.c1, hn::LoadU(dd, f.feedZ2 + k))};
+}
+
+// The lanes of the vector at `k` in which the voice's filter runs.
+HWY_INLINE hn::Mask<DD> filterRuns(const VoiceChunk& c, int k) {
+    const DD dd;
+    return hn::Gt(hn::PromoteTo(dd, hn::LoadU(DHalfF(), c.filterLevel + k)), hn::Zero(dd));
+}
+
+// As chainGrows: |trace| <= 1 + det and |det| < 1, or the chain grows.
+HWY_INLINE bool chainStable(const ChainTerms& t) {
+    const DD dd;
+    const auto one = hn::Set(dd, 1.0);
+    return hn::AllTrue(dd, hn::And(hn::Le(hn::Abs(hn::Add(t.m11, t.m22)), hn::Add(one, t.det)),
+                                   hn::Lt(hn::Abs(t.det), one)));
 }
 
 // The frames' chains, composed over the filtered voices in slot order: the map of the state
 // (m11..m22, det) and what the voices' inputs add to it (c1, c2), so that a frame takes the
 // state from its start to its end in one step. Where a frame's chain grows, the factor its state
-// is scaled by before each of its steps. True when some frame's chain grows.
-template <bool kEveryStepRuns>
+// is scaled by before each of its steps. True when some frame's chain grows. When every voice
+// is steady (and every step runs), the map is the same in every frame and is formed once.
+template <bool kEveryStepRuns, bool kAllSteady>
 bool fillChainMaps(RenderScratch& s, int count, int frames, int lanes) {
+    static_assert(kEveryStepRuns || !kAllSteady, "steady chunks have every step run");
     const DD dd;
-    const DHalfF dh;
+    const int n = static_cast<int>(hn::Lanes(dd));
     ChainMaps& m = s.chain;
     const auto zero = hn::Zero(dd);
     const auto one = hn::Set(dd, 1.0);
+    const ChainTerms start{one, zero, zero, one, one};
+    const auto store = [&](const ChainTerms& t, int k) {
+        hn::StoreU(t.m11, dd, m.m11 + k);
+        hn::StoreU(t.m12, dd, m.m12 + k);
+        hn::StoreU(t.m21, dd, m.m21 + k);
+        hn::StoreU(t.m22, dd, m.m22 + k);
+        hn::StoreU(t.det, dd, m.det + k);
+    };
     bool anyGrows = false;
-    for (int k = 0; k < lanes; k += static_cast<int>(hn::Lanes(dd))) {
-        auto m11 = one, m12 = zero, m21 = zero, m22 = one, det = one, c1 = zero, c2 = zero;
+    if (kAllSteady) {
+        ChainTerms t = start;
         for (int i = 0; i < count; ++i) {
-            const VoiceChunk& c = *s.soundingVoice[i];
-            const auto b1 = hn::LoadU(dd, c.filter.b1 + k);
-            const auto b2 = hn::LoadU(dd, c.filter.b2 + k);
-            const auto r11 = hn::NegMulAdd(b1, m11, m21);
-            const auto r12 = hn::NegMulAdd(b1, m12, m22);
-            const auto r21 = hn::Neg(hn::Mul(b2, m11));
-            const auto r22 = hn::Neg(hn::Mul(b2, m12));
-            const auto rdet = hn::Mul(det, b2);
-            const auto q1 = hn::NegMulAdd(b1, c1, hn::Add(hn::LoadU(dd, c.filter.feedZ1 + k), c2));
-            const auto q2 = hn::NegMulAdd(b2, c1, hn::LoadU(dd, c.filter.feedZ2 + k));
-            if (kEveryStepRuns) {
-                m11 = r11, m12 = r12, m21 = r21, m22 = r22, det = rdet, c1 = q1, c2 = q2;
-            } else {
-                const auto level = hn::PromoteTo(dd, hn::LoadU(dh, c.filterLevel + k));
-                const auto runs = hn::Gt(level, zero);
-                m11 = hn::IfThenElse(runs, r11, m11);
-                m12 = hn::IfThenElse(runs, r12, m12);
-                m21 = hn::IfThenElse(runs, r21, m21);
-                m22 = hn::IfThenElse(runs, r22, m22);
-                det = hn::IfThenElse(runs, rdet, det);
-                c1 = hn::IfThenElse(runs, q1, c1);
-                c2 = hn::IfThenElse(runs, q2, c2);
-            }
+            const FilterSteps& f = s.soundingVoice[i]->filter;
+            chainMapThrough(t, termOf<true>(f.b1, 0), termOf<true>(f.b2, 0));
         }
-        hn::StoreU(m11, dd, m.m11 + k);
-        hn::StoreU(m12, dd, m.m12 + k);
-        hn::StoreU(m21, dd, m.m21 + k);
-        hn::StoreU(m22, dd, m.m22 + k);
-        hn::StoreU(det, dd, m.det + k);
-        hn::StoreU(c1, dd, m.c1 + k);
-        hn::StoreU(c2, dd, m.c2 + k);
-        // As chainGrows: |trace| <= 1 + det and |det| < 1, or the chain grows.
-        const auto stable = hn::And(hn::Le(hn::Abs(hn::Add(m11, m22)), hn::Add(one, det)),
-                                    hn::Lt(hn::Abs(det), one));
-        anyGrows = anyGrows || !hn::AllTrue(dd, stable);
+        for (int k = 0; k < lanes; k += n) {
+            store(t, k);
+        }
+        anyGrows = !chainStable(t);
+        // The inputs' terms, two vectors of frames side by side.
+        int k = 0;
+        for (; k + 2 * n <= lanes; k += 2 * n) {
+            InputTerms a{zero, zero}, b{zero, zero};
+            for (int i = 0; i < count; ++i) {
+                const FilterSteps& f = s.soundingVoice[i]->filter;
+                const auto b1 = termOf<true>(f.b1, 0);
+                const auto b2 = termOf<true>(f.b2, 0);
+                inputsThrough(a, f, b1, b2, k);
+                inputsThrough(b, f, b1, b2, k + n);
+            }
+            hn::StoreU(a.c1, dd, m.c1 + k);
+            hn::StoreU(a.c2, dd, m.c2 + k);
+            hn::StoreU(b.c1, dd, m.c1 + k + n);
+            hn::StoreU(b.c2, dd, m.c2 + k + n);
+        }
+        for (; k < lanes; k += n) {
+            InputTerms a{zero, zero};
+            for (int i = 0; i < count; ++i) {
+                const FilterSteps& f = s.soundingVoice[i]->filter;
+                inputsThrough(a, f, termOf<true>(f.b1, 0), termOf<true>(f.b2, 0), k);
+            }
+            hn::StoreU(a.c1, dd, m.c1 + k);
+            hn::StoreU(a.c2, dd, m.c2 + k);
+        }
+    } else {
+        for (int k = 0; k < lanes; k += n) {
+            auto m11 = one, m12 = zero, m21 = zero, m22 = one, det = one, c1 = zero, c2 = zero;
+            for (int i = 0; i < count; ++i) {
+                const VoiceChunk& c = *s.soundingVoice[i];
+                const auto b1 = hn::LoadU(dd, c.filter.b1 + k);
+                const auto b2 = hn::LoadU(dd, c.filter.b2 + k);
+                const auto r11 = hn::NegMulAdd(b1, m11, m21);
+                const auto r12 = hn::NegMulAdd(b1, m12, m22);
+                const auto r21 = hn::Neg(hn::Mul(b2, m11));
+                const auto r22 = hn::Neg(hn::Mul(b2, m12));
+                const auto rdet = hn::Mul(det, b2);
+                const auto q1 =
+                    hn::NegMulAdd(b1, c1, hn::Add(hn::LoadU(dd, c.filter.feedZ1 + k), c2));
+                const auto q2 = hn::NegMulAdd(b2, c1, hn::LoadU(dd, c.filter.feedZ2 + k));
+                if (kEveryStepRuns) {
+                    m11 = r11, m12 = r12, m21 = r21, m22 = r22, det = rdet, c1 = q1, c2 = q2;
+                } else {
+                    const auto runs = filterRuns(c, k);
+                    m11 = hn::IfThenElse(runs, r11, m11);
+                    m12 = hn::IfThenElse(runs, r12, m12);
+                    m21 = hn::IfThenElse(runs, r21, m21);
+                    m22 = hn::IfThenElse(runs, r22, m22);
+                    det = hn::IfThenElse(runs, rdet, det);
+                    c1 = hn::IfThenElse(runs, q1, c1);
+                    c2 = hn::IfThenElse(runs, q2, c2);
+                }
+            }
+            const ChainTerms t{m11, m12, m21, m22, det};
+            store(t, k);
+            hn::StoreU(c1, dd, m.c1 + k);
+            hn::StoreU(c2, dd, m.c2 + k);
+            anyGrows = anyGrows || !chainStable(t);
+        }
     }
     if (!anyGrows) {
         return false;
@@ -311,8 +407,8 @@ auto stepsBeyondReach(RenderScratch& s, int count, int k) {
         const VoiceChunk& c = *s.soundingVoice[i];
         const FilterSteps& f = c.filter;
         const auto n1 =
-            hn::Sub(hn::Add(hn::LoadU(dd, f.feedZ1 + k), z2), hn::Mul(hn::LoadU(dd, f.b1 + k), z1));
-        const auto n2 = hn::Sub(hn::LoadU(dd, f.feedZ2 + k), hn::Mul(hn::LoadU(dd, f.b2 + k), z1));
+            hn::NegMulAdd(hn::LoadU(dd, f.b1 + k), z1, hn::Add(hn::LoadU(dd, f.feedZ1 + k), z2));
+        const auto n2 = hn::NegMulAdd(hn::LoadU(dd, f.b2 + k), z1, hn::LoadU(dd, f.feedZ2 + k));
         const auto within = hn::Le(hn::Max(hn::Abs(n1), hn::Abs(n2)), hn::LoadU(dd, f.reach + k));
         if (kEveryStepRuns) {
             z1 = n1;
@@ -329,17 +425,95 @@ auto stepsBeyondReach(RenderScratch& s, int count, int k) {
     return beyond;
 }
 
-// Every voice's filter output of the frames from `from` on, from the states at the frames'
-// starts: the steps of the plain loop, taken for several frames at once. Returns the first
-// frame not yet stepped in which a step leaves the state beyond its voice's reach (or not a
-// number), or `frames`.
-template <bool kEveryStepRuns>
-int runVoiceOutputs(RenderScratch& s, int count, const bool* stepped, int from, int frames) {
+// One vector of frames of the shared state, stepped voice by voice.
+struct FrameStates {
+    hn::Vec<DD> z1, z2, peak;
+};
+
+// The steps of the plain loop for the frames of `kWays` (1 or 2) vectors from `k` on, taken side
+// by side so that their chains, each waiting on its own previous step, overlap; each step's
+// product and difference fused, which shortens the chain by a third. True when every state stays
+// within `bound` in every vector.
+template <bool kEveryStepRuns, bool kAllSteady, int kWays>
+HWY_INLINE bool stepVoiceOutputs(RenderScratch& s, int count, int k, hn::Vec<DD> bound) {
     const DD dd;
     const DHalfF dh;
     const int n = static_cast<int>(hn::Lanes(dd));
     const auto zero = hn::Zero(dd);
     ChainMaps& m = s.chain;
+    const auto start = [&](int at) {
+        return FrameStates{hn::LoadU(dd, m.z1 + at), hn::LoadU(dd, m.z2 + at), zero};
+    };
+    const auto step = [&](VoiceChunk& c, FrameStates& z, int at) HWY_ATTR {
+        const FilterSteps& f = c.filter;
+        const auto y = hn::DemoteTo(dh, hn::Add(hn::LoadU(dd, f.direct + at), z.z1));
+        const auto n1 = hn::NegMulAdd(termOf<kAllSteady>(f.b1, at), z.z1,
+                                      hn::Add(hn::LoadU(dd, f.feedZ1 + at), z.z2));
+        const auto n2 =
+            hn::NegMulAdd(termOf<kAllSteady>(f.b2, at), z.z1, hn::LoadU(dd, f.feedZ2 + at));
+        z.peak = hn::Max(z.peak, hn::Max(hn::Abs(n1), hn::Abs(n2)));
+        if (kEveryStepRuns) {
+            hn::StoreU(y, dh, c.signal + at);
+            z.z1 = n1;
+            z.z2 = n2;
+        } else {
+            const auto level = hn::LoadU(dh, c.filterLevel + at);
+            const auto runsF = hn::Gt(level, hn::Zero(dh));
+            const auto runs = hn::Gt(hn::PromoteTo(dd, level), zero);
+            hn::StoreU(hn::IfThenElse(runsF, y, hn::LoadU(dh, c.signal + at)), dh, c.signal + at);
+            z.z1 = hn::IfThenElse(runs, n1, z.z1);
+            z.z2 = hn::IfThenElse(runs, n2, z.z2);
+        }
+    };
+    // A state that is no longer a number stays so in one of its parts to the frame's end,
+    // where the peak may have passed it over.
+    const auto within = [&](const FrameStates& z) {
+        return hn::AllTrue(
+            dd, hn::And(hn::Le(z.peak, bound),
+                        hn::And(hn::Le(hn::Abs(z.z1), bound), hn::Le(hn::Abs(z.z2), bound))));
+    };
+    FrameStates a = start(k);
+    if (kWays == 1) {
+        for (int i = 0; i < count; ++i) {
+            step(*s.soundingVoice[i], a, k);
+        }
+        return within(a);
+    }
+    FrameStates b = start(k + n);
+    for (int i = 0; i < count; ++i) {
+        VoiceChunk& c = *s.soundingVoice[i];
+        step(c, a, k);
+        step(c, b, k + n);
+    }
+    return within(a) && within(b);
+}
+
+// The first frame of the vector at `k`, from `from` on and not yet stepped, in which a step
+// leaves the state beyond its voice's reach (or not a number), or `frames`.
+template <bool kEveryStepRuns>
+int firstBeyondReach(RenderScratch& s, int count, const bool* stepped, int from, int frames,
+                     int k) {
+    const DD dd;
+    const int n = static_cast<int>(hn::Lanes(dd));
+    const auto beyond = stepsBeyondReach<kEveryStepRuns>(s, count, k);
+    double flags[kChunkFrames];  // more than any vector's lanes
+    hn::StoreU(hn::VecFromMask(dd, beyond), dd, flags);
+    for (int j = 0; j < n && k + j < frames; ++j) {
+        if (k + j >= from && !stepped[k + j] && flags[j] != 0.0) {
+            return k + j;
+        }
+    }
+    return frames;
+}
+
+// Every voice's filter output of the frames from `from` on, from the states at the frames'
+// starts: the steps of the plain loop, taken for several frames at once. Returns the first
+// frame not yet stepped in which a step leaves the state beyond its voice's reach (or not a
+// number), or `frames`.
+template <bool kEveryStepRuns, bool kAllSteady>
+int runVoiceOutputs(RenderScratch& s, int count, const bool* stepped, int from, int frames) {
+    const DD dd;
+    const int n = static_cast<int>(hn::Lanes(dd));
     // Within the smallest reach of any voice, every step is within its own voice's reach; only
     // a frame beyond it needs each step held against its own.
     double smallestReach = HUGE_VAL;
@@ -348,45 +522,22 @@ int runVoiceOutputs(RenderScratch& s, int count, const bool* stepped, int from, 
     }
     const auto bound = hn::Set(dd, smallestReach);
     int first = frames;
-    for (int k = from / n * n; k < frames; k += n) {
-        auto z1 = hn::LoadU(dd, m.z1 + k);
-        auto z2 = hn::LoadU(dd, m.z2 + k);
-        auto peak = zero;
-        for (int i = 0; i < count; ++i) {
-            VoiceChunk& c = *s.soundingVoice[i];
-            const FilterSteps& f = c.filter;
-            const auto y = hn::DemoteTo(dh, hn::Add(hn::LoadU(dd, f.direct + k), z1));
-            const auto n1 = hn::Sub(hn::Add(hn::LoadU(dd, f.feedZ1 + k), z2),
-                                    hn::Mul(hn::LoadU(dd, f.b1 + k), z1));
-            const auto n2 =
-                hn::Sub(hn::LoadU(dd, f.feedZ2 + k), hn::Mul(hn::LoadU(dd, f.b2 + k), z1));
-            peak = hn::Max(peak, hn::Max(hn::Abs(n1), hn::Abs(n2)));
-            if (kEveryStepRuns) {
-                hn::StoreU(y, dh, c.signal + k);
-                z1 = n1;
-                z2 = n2;
-            } else {
-                const auto runsF = hn::Gt(hn::LoadU(dh, c.filterLevel + k), hn::Zero(dh));
-                const auto runs = hn::Gt(hn::PromoteTo(dd, hn::LoadU(dh, c.filterLevel + k)), zero);
-                hn::StoreU(hn::IfThenElse(runsF, y, hn::LoadU(dh, c.signal + k)), dh, c.signal + k);
-                z1 = hn::IfThenElse(runs, n1, z1);
-                z2 = hn::IfThenElse(runs, n2, z2);
-            }
+    auto findFirst = [&](int k, int vectors) {
+        for (int w = 0; w < vectors && first == frames; ++w) {
+            first = firstBeyondReach<kEveryStepRuns>(s, count, stepped, from, frames, k + w * n);
         }
-        // A state that is no longer a number stays so in one of its parts to the frame's end,
-        // where the peak may have passed it over.
-        const auto within = hn::And(
-            hn::Le(peak, bound), hn::And(hn::Le(hn::Abs(z1), bound), hn::Le(hn::Abs(z2), bound)));
-        if (!hn::AllTrue(dd, within) && first == frames) {
-            const auto beyond = stepsBeyondReach<kEveryStepRuns>(s, count, k);
-            double flags[kChunkFrames];  // more than any vector's lanes
-            hn::StoreU(hn::VecFromMask(dd, beyond), dd, flags);
-            for (int j = 0; j < n && k + j < frames; ++j) {
-                if (k + j >= from && !stepped[k + j] && flags[j] != 0.0) {
-                    first = k + j;
-                    break;
-                }
-            }
+    };
+    int k = from / n * n;
+    for (; k + 2 * n <= frames + n - 1; k += 2 * n) {
+        if (!stepVoiceOutputs<kEveryStepRuns, kAllSteady, 2>(s, count, k, bound) &&
+            first == frames) {
+            findFirst(k, 2);
+        }
+    }
+    for (; k < frames; k += n) {
+        if (!stepVoiceOutputs<kEveryStepRuns, kAllSteady, 1>(s, count, k, bound) &&
+            first == frames) {
+            findFirst(k, 1);
         }
     }
     return first;
@@ -401,7 +552,13 @@ int runVoiceOutputs(RenderScratch& s, int count, const bool* stepped, int from, 
 template <bool kEveryStepRuns>
 void runSharedFilter(LowpassState& filter, RenderScratch& s, int count, int frames, int lanes) {
     bool stepped[kChunkFrames];
-    const bool grows = fillChainMaps<kEveryStepRuns>(s, count, frames, lanes);
+    bool allSteady = kEveryStepRuns;
+    for (int i = 0; i < count; ++i) {
+        allSteady = allSteady && s.soundingVoice[i]->filter.steady;
+    }
+    const bool grows = allSteady
+                           ? fillChainMaps<kEveryStepRuns, kEveryStepRuns>(s, count, frames, lanes)
+                           : fillChainMaps<kEveryStepRuns, false>(s, count, frames, lanes);
     for (int k = 0; k < frames; ++k) {
         stepped[k] = grows && s.chain.stateScale[k] != 1.0;
     }
@@ -421,7 +578,10 @@ void runSharedFilter(LowpassState& filter, RenderScratch& s, int count, int fram
     for (;;) {
         double e1 = z1, e2 = z2;
         runFrameStarts<kEveryStepRuns>(s, count, stepped, from, frames, e1, e2);
-        const int beyond = runVoiceOutputs<kEveryStepRuns>(s, count, stepped, from, frames);
+        const int beyond =
+            allSteady
+                ? runVoiceOutputs<kEveryStepRuns, kEveryStepRuns>(s, count, stepped, from, frames)
+                : runVoiceOutputs<kEveryStepRuns, false>(s, count, stepped, from, frames);
         if (beyond == frames) {
             z1 = e1;
             z2 = e2;
