@@ -579,12 +579,15 @@ void runSharedFilter(LowpassState& filter, RenderScratch& s, int count, int fram
     const bool grows = allSteady
                            ? fillChainMaps<kEveryStepRuns, kEveryStepRuns>(s, count, frames, lanes)
                            : fillChainMaps<kEveryStepRuns, false>(s, count, frames, lanes);
-    for (int k = 0; k < frames; ++k) {
-        stepped[k] = grows && s.chain.stateScale[k] != 1.0;
-    }
-    if (!grows) {
+    if (grows) {
         for (int k = 0; k < frames; ++k) {
-            s.chain.stateScale[k] = 1.0;
+            stepped[k] = s.chain.stateScale[k] != 1.0;
+        }
+    } else {
+        std::fill(stepped, stepped + frames, false);
+        const DD dd;
+        for (int k = 0; k < lanes; k += static_cast<int>(hn::Lanes(dd))) {
+            hn::StoreU(hn::Set(dd, 1.0), dd, s.chain.stateScale + k);
         }
     }
     // The lanes past the chunk's end start from rest.
