@@ -454,13 +454,16 @@ HWY_INLINE bool stepVoiceOutputs(RenderScratch& s, int count, int k, hn::Vec<DD>
     const auto start = [&](int at) {
         return FrameStates{hn::LoadU(dd, m.z1 + at), hn::LoadU(dd, m.z2 + at), zero};
     };
-    const auto step = [&](VoiceChunk& c, FrameStates& z, int at) HWY_ATTR {
+    // `b1` and `b2` are the voice's, read once for both vectors: the stores of the outputs
+    // would otherwise have them read again.
+    const auto step = [&](VoiceChunk& c, const double* b1, const double* b2, FrameStates& z,
+                          int at) HWY_ATTR {
         const FilterSteps& f = c.filter;
         const auto y = hn::DemoteTo(dh, hn::Add(hn::LoadU(dd, f.direct + at), z.z1));
-        const auto n1 = hn::NegMulAdd(termOf<kAllSteady>(f.b1, at), z.z1,
+        const auto n1 = hn::NegMulAdd(termOf<kAllSteady>(b1, at), z.z1,
                                       hn::Add(hn::LoadU(dd, f.feedZ1 + at), z.z2));
         const auto n2 =
-            hn::NegMulAdd(termOf<kAllSteady>(f.b2, at), z.z1, hn::LoadU(dd, f.feedZ2 + at));
+            hn::NegMulAdd(termOf<kAllSteady>(b2, at), z.z1, hn::LoadU(dd, f.feedZ2 + at));
         z.peak = hn::Max(z.peak, hn::Max(hn::Abs(n1), hn::Abs(n2)));
         if (kEveryStepRuns) {
             hn::StoreU(y, dh, c.signal + at);
@@ -485,15 +488,18 @@ HWY_INLINE bool stepVoiceOutputs(RenderScratch& s, int count, int k, hn::Vec<DD>
     FrameStates a = start(k);
     if (kWays == 1) {
         for (int i = 0; i < count; ++i) {
-            step(*s.soundingVoice[i], a, k);
+            VoiceChunk& c = *s.soundingVoice[i];
+            step(c, c.filter.b1, c.filter.b2, a, k);
         }
         return within(a);
     }
     FrameStates b = start(k + n);
     for (int i = 0; i < count; ++i) {
         VoiceChunk& c = *s.soundingVoice[i];
-        step(c, a, k);
-        step(c, b, k + n);
+        const double* b1 = c.filter.b1;
+        const double* b2 = c.filter.b2;
+        step(c, b1, b2, a, k);
+        step(c, b1, b2, b, k + n);
     }
     return within(a) && within(b);
 }
