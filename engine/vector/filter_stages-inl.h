@@ -364,35 +364,45 @@ void stepFrame(RenderScratch& s, int count, int k, double& z1, double& z2) {
     }
 }
 
-// The state at the start of each frame of [from, frames): one composed step per frame, the
-// serial part of the chain; frames marked `stepped` go voice by voice instead.
+// The state at the start of each frame, from `next` on: one composed step per frame, the serial
+// part of the chain; frames marked `stepped` go voice by voice instead. `z1`, `z2` are the state
+// at the start of frame `next`.
 template <bool kEveryStepRuns>
-void runFrameStarts(RenderScratch& s, int count, const bool* stepped, int from, int frames,
-                    double& z1, double& z2) {
+struct FrameStarts {
     using D1 = hn::CappedTag<double, 1>;
-    const D1 d1;
-    ChainMaps& m = s.chain;
-    auto v1 = hn::Set(d1, z1);
-    auto v2 = hn::Set(d1, z2);
-    for (int k = from; k < frames; ++k) {
-        hn::StoreU(v1, d1, m.z1 + k);
-        hn::StoreU(v2, d1, m.z2 + k);
-        if (stepped[k]) {
-            double a = hn::GetLane(v1), b = hn::GetLane(v2);
-            stepFrame<kEveryStepRuns>(s, count, k, a, b);
-            v1 = hn::Set(d1, a);
-            v2 = hn::Set(d1, b);
-            continue;
+    hn::Vec<D1> z1, z2;
+    int next;
+
+    FrameStarts(double startZ1, double startZ2, int from)
+        : z1(hn::Set(D1(), startZ1)), z2(hn::Set(D1(), startZ2)), next(from) {}
+
+    // Runs the frames up to `to`.
+    HWY_INLINE void runTo(RenderScratch& s, int count, const bool* stepped, int to) {
+        const D1 d1;
+        ChainMaps& m = s.chain;
+        auto v1 = z1;
+        auto v2 = z2;
+        for (int k = next; k < to; ++k) {
+            hn::StoreU(v1, d1, m.z1 + k);
+            hn::StoreU(v2, d1, m.z2 + k);
+            if (stepped[k]) {
+                double a = hn::GetLane(v1), b = hn::GetLane(v2);
+                stepFrame<kEveryStepRuns>(s, count, k, a, b);
+                v1 = hn::Set(d1, a);
+                v2 = hn::Set(d1, b);
+                continue;
+            }
+            const auto n1 = hn::MulAdd(hn::Set(d1, m.m11[k]), v1,
+                                       hn::MulAdd(hn::Set(d1, m.m12[k]), v2, hn::Set(d1, m.c1[k])));
+            v2 = hn::MulAdd(hn::Set(d1, m.m21[k]), v1,
+                            hn::MulAdd(hn::Set(d1, m.m22[k]), v2, hn::Set(d1, m.c2[k])));
+            v1 = n1;
         }
-        const auto n1 = hn::MulAdd(hn::Set(d1, m.m11[k]), v1,
-                                   hn::MulAdd(hn::Set(d1, m.m12[k]), v2, hn::Set(d1, m.c1[k])));
-        v2 = hn::MulAdd(hn::Set(d1, m.m21[k]), v1,
-                        hn::MulAdd(hn::Set(d1, m.m22[k]), v2, hn::Set(d1, m.c2[k])));
-        v1 = n1;
+        z1 = v1;
+        z2 = v2;
+        next = std::max(next, to);
     }
-    z1 = hn::GetLane(v1);
-    z2 = hn::GetLane(v2);
-}
+};
 
 // The frames of the vector at `k` in which a step leaves the state beyond its voice's reach
 // (or not a number), each step held against its own voice's reach.
@@ -444,13 +454,16 @@ HWY_INLINE bool stepVoiceOutputs(RenderScratch& s, int count, int k, hn::Vec<DD>
     const auto start = [&](int at) {
         return FrameStates{hn::LoadU(dd, m.z1 + at), hn::LoadU(dd, m.z2 + at), zero};
     };
-    const auto step = [&](VoiceChunk& c, FrameStates& z, int at) HWY_ATTR {
+    // `b1` and `b2` are the voice's, read once for both vectors: the stores of the outputs
+    // would otherwise have them read again.
+    const auto step = [&](VoiceChunk& c, const double* b1, const double* b2, FrameStates& z,
+                          int at) HWY_ATTR {
         const FilterSteps& f = c.filter;
         const auto y = hn::DemoteTo(dh, hn::Add(hn::LoadU(dd, f.direct + at), z.z1));
-        const auto n1 = hn::NegMulAdd(termOf<kAllSteady>(f.b1, at), z.z1,
+        const auto n1 = hn::NegMulAdd(termOf<kAllSteady>(b1, at), z.z1,
                                       hn::Add(hn::LoadU(dd, f.feedZ1 + at), z.z2));
         const auto n2 =
-            hn::NegMulAdd(termOf<kAllSteady>(f.b2, at), z.z1, hn::LoadU(dd, f.feedZ2 + at));
+            hn::NegMulAdd(termOf<kAllSteady>(b2, at), z.z1, hn::LoadU(dd, f.feedZ2 + at));
         z.peak = hn::Max(z.peak, hn::Max(hn::Abs(n1), hn::Abs(n2)));
         if (kEveryStepRuns) {
             hn::StoreU(y, dh, c.signal + at);
@@ -475,15 +488,18 @@ HWY_INLINE bool stepVoiceOutputs(RenderScratch& s, int count, int k, hn::Vec<DD>
     FrameStates a = start(k);
     if (kWays == 1) {
         for (int i = 0; i < count; ++i) {
-            step(*s.soundingVoice[i], a, k);
+            VoiceChunk& c = *s.soundingVoice[i];
+            step(c, c.filter.b1, c.filter.b2, a, k);
         }
         return within(a);
     }
     FrameStates b = start(k + n);
     for (int i = 0; i < count; ++i) {
         VoiceChunk& c = *s.soundingVoice[i];
-        step(c, a, k);
-        step(c, b, k + n);
+        const double* b1 = c.filter.b1;
+        const double* b2 = c.filter.b2;
+        step(c, b1, b2, a, k);
+        step(c, b1, b2, b, k + n);
     }
     return within(a) && within(b);
 }
@@ -507,11 +523,13 @@ int firstBeyondReach(RenderScratch& s, int count, const bool* stepped, int from,
 }
 
 // Every voice's filter output of the frames from `from` on, from the states at the frames'
-// starts: the steps of the plain loop, taken for several frames at once. Returns the first
-// frame not yet stepped in which a step leaves the state beyond its voice's reach (or not a
-// number), or `frames`.
+// starts: the steps of the plain loop, taken for several frames at once. The frames' starts are
+// run one group ahead of the outputs, so that their serial chain overlaps the outputs' work.
+// Returns the first frame not yet stepped in which a step leaves the state beyond its voice's
+// reach (or not a number), or `frames`; then the starts past that frame's group are not run.
 template <bool kEveryStepRuns, bool kAllSteady>
-int runVoiceOutputs(RenderScratch& s, int count, const bool* stepped, int from, int frames) {
+int runVoiceOutputs(RenderScratch& s, int count, const bool* stepped, int from, int frames,
+                    FrameStarts<kEveryStepRuns>& starts) {
     const DD dd;
     const int n = static_cast<int>(hn::Lanes(dd));
     // Within the smallest reach of any voice, every step is within its own voice's reach; only
@@ -528,18 +546,26 @@ int runVoiceOutputs(RenderScratch& s, int count, const bool* stepped, int from, 
         }
     };
     int k = from / n * n;
+    starts.runTo(s, count, stepped, std::min(frames, k + 2 * n));
     for (; k + 2 * n <= frames + n - 1; k += 2 * n) {
-        if (!stepVoiceOutputs<kEveryStepRuns, kAllSteady, 2>(s, count, k, bound) &&
-            first == frames) {
+        starts.runTo(s, count, stepped, std::min(frames, k + 4 * n));
+        if (!stepVoiceOutputs<kEveryStepRuns, kAllSteady, 2>(s, count, k, bound)) {
             findFirst(k, 2);
+            if (first != frames) {
+                return first;
+            }
         }
     }
     for (; k < frames; k += n) {
-        if (!stepVoiceOutputs<kEveryStepRuns, kAllSteady, 1>(s, count, k, bound) &&
-            first == frames) {
+        starts.runTo(s, count, stepped, std::min(frames, k + 2 * n));
+        if (!stepVoiceOutputs<kEveryStepRuns, kAllSteady, 1>(s, count, k, bound)) {
             findFirst(k, 1);
+            if (first != frames) {
+                return first;
+            }
         }
     }
+    starts.runTo(s, count, stepped, frames);
     return first;
 }
 
@@ -559,12 +585,15 @@ void runSharedFilter(LowpassState& filter, RenderScratch& s, int count, int fram
     const bool grows = allSteady
                            ? fillChainMaps<kEveryStepRuns, kEveryStepRuns>(s, count, frames, lanes)
                            : fillChainMaps<kEveryStepRuns, false>(s, count, frames, lanes);
-    for (int k = 0; k < frames; ++k) {
-        stepped[k] = grows && s.chain.stateScale[k] != 1.0;
-    }
-    if (!grows) {
+    if (grows) {
         for (int k = 0; k < frames; ++k) {
-            s.chain.stateScale[k] = 1.0;
+            stepped[k] = s.chain.stateScale[k] != 1.0;
+        }
+    } else {
+        std::fill(stepped, stepped + frames, false);
+        const DD dd;
+        for (int k = 0; k < lanes; k += static_cast<int>(hn::Lanes(dd))) {
+            hn::StoreU(hn::Set(dd, 1.0), dd, s.chain.stateScale + k);
         }
     }
     // The lanes past the chunk's end start from rest.
@@ -576,15 +605,14 @@ void runSharedFilter(LowpassState& filter, RenderScratch& s, int count, int fram
     double z2 = filter.z2;
     int from = 0;
     for (;;) {
-        double e1 = z1, e2 = z2;
-        runFrameStarts<kEveryStepRuns>(s, count, stepped, from, frames, e1, e2);
-        const int beyond =
-            allSteady
-                ? runVoiceOutputs<kEveryStepRuns, kEveryStepRuns>(s, count, stepped, from, frames)
-                : runVoiceOutputs<kEveryStepRuns, false>(s, count, stepped, from, frames);
+        FrameStarts<kEveryStepRuns> starts(z1, z2, from);
+        const int beyond = allSteady ? runVoiceOutputs<kEveryStepRuns, kEveryStepRuns>(
+                                           s, count, stepped, from, frames, starts)
+                                     : runVoiceOutputs<kEveryStepRuns, false>(s, count, stepped,
+                                                                              from, frames, starts);
         if (beyond == frames) {
-            z1 = e1;
-            z2 = e2;
+            z1 = hn::GetLane(starts.z1);
+            z2 = hn::GetLane(starts.z2);
             break;
         }
         // Rarely: that frame goes voice by voice, and the frames after it start again from it.
