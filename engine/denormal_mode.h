@@ -2,7 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // Flush-to-zero and denormals-are-zero for the span of one render call; the caller's modes are
-// restored on exit, so the host's own code is not affected.
+// restored on exit (with the exception flags the call raised cleared), so the host's own code is
+// not affected. Modes already set (as many hosts' audio threads keep them) are not written again
+// on entry: each write of the control register stalls the processor.
 #pragma once
 
 #if defined(__SSE__) || defined(__x86_64__)
@@ -15,7 +17,9 @@ class ScopedDenormalFlush {
   public:
 #if defined(__SSE__) || defined(__x86_64__)
     ScopedDenormalFlush() : saved_(_mm_getcsr()) {
-        _mm_setcsr(saved_ | kFlushBits);
+        if ((saved_ & kFlushBits) != kFlushBits) {
+            _mm_setcsr(saved_ | kFlushBits);
+        }
     }
     ~ScopedDenormalFlush() {
         _mm_setcsr(saved_);
@@ -26,7 +30,9 @@ class ScopedDenormalFlush {
     unsigned saved_;
 #elif defined(__aarch64__)
     ScopedDenormalFlush() : saved_(__builtin_aarch64_get_fpcr64()) {
-        __builtin_aarch64_set_fpcr64(saved_ | kFlushBits);
+        if ((saved_ & kFlushBits) != kFlushBits) {
+            __builtin_aarch64_set_fpcr64(saved_ | kFlushBits);
+        }
     }
     ~ScopedDenormalFlush() {
         __builtin_aarch64_set_fpcr64(saved_);

@@ -42,8 +42,18 @@ std::array<VoiceState, kNumVoices> SynthEngine::voices() const {
 }
 
 void SynthEngine::processReplacing(float** outputs, std::int32_t sampleFrames, bool endsBlock) {
-    const ScopedDenormalFlush flush;
     const int frames = sampleFrames > 0 ? sampleFrames : 0;
+    // A block that the window rendered ahead holds, with no event to apply, is only copied out:
+    // no arithmetic, so the floating-point modes need not be set for it.
+    if (queue_.size() == 0 && frames > 0 && ahead_.size - ahead_.used >= frames) {
+        const float* from = ahead_.samples + ahead_.used;
+        std::copy(from, from + frames, outputs[0]);
+        std::copy(from, from + frames, outputs[1]);
+        ahead_.used += frames;
+        queueCarriedOver_ = false;
+        return;
+    }
+    const ScopedDenormalFlush flush;
     smallBlock_ = frames < kChunkFrames;
     float* left = outputs[0];
     float* right = outputs[1];

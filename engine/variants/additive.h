@@ -143,6 +143,7 @@ struct Additive {
 #define ORVANTA_ENGINE_VARIANTS_ADDITIVE_VECTOR_
 #endif
 
+#include "engine/math_constants.h"
 #include "engine/render_scratch.h"
 #include "engine/vector/kernels-inl.h"
 
@@ -164,18 +165,47 @@ struct AdditiveVector {
     // (Amp1 sin t + Amp2 sin 2t + Amp3 sin 3t + Amp4 sin 4t) / 4 as sin t times a cubic in cos t:
     // sin 2t = 2 s c, sin 3t = s (4 c^2 - 1), sin 4t = s (8 c^3 - 4 c). The cubic's coefficients
     // (the quarter folded in) are formed once per call; a coefficient of 0 adds nothing.
+    // sin t and cos t come from the half angle h, within a quarter turn of 0 once the whole cycles
+    // are taken off (exactly, in double precision): sin t = 2 sin h cos h, cos t = 1 - 2 sin^2 h,
+    // the 2 of the sine folded into the cubic; so no quarter turns have to be undone.
     static void fillHarmonicSum(const double* time, double frequency, double phaseOffset,
                                 const float* amp, float* out, int lanes) {
         const DF df;
-        const auto p0 = hn::Set(df, (amp[0] - amp[2]) * 0.25f);
-        const auto p1 = hn::Set(df, amp[1] * 0.5f - amp[3]);
-        const auto p2 = hn::Set(df, amp[2]);
-        const auto p3 = hn::Set(df, amp[3] * 2.0f);
+        const DD dd;
+        const auto f = hn::Set(dd, frequency);
+        const auto o = hn::Set(dd, phaseOffset);
+        const auto p0 = hn::Set(df, (amp[0] - amp[2]) * 0.5f);
+        const auto p1 = hn::Set(df, amp[1] - amp[3] * 2.0f);
+        const auto p2 = hn::Set(df, amp[2] * 2.0f);
+        const auto p3 = hn::Set(df, amp[3] * 4.0f);
+        const auto pi = hn::Set(df, kPi);
+        const auto one = hn::Set(df, 1.0f);
+        const auto two = hn::Set(df, 2.0f);
         for (int k = 0; k < lanes; k += static_cast<int>(hn::Lanes(df))) {
-            const auto sc = sineCosineOfFraction(df, fractionsAt(time, frequency, phaseOffset, k));
-            const auto c = sc.cosine;
+            // The cycle's fraction less its nearest whole number: [-1/2, 1/2].
+            const auto r = framesOfHalves(
+                [&](int at) {
+                    const auto cycles = hn::Add(hn::Mul(f, hn::LoadU(dd, time + at)), o);
+                    return hn::Sub(cycles, hn::Round(cycles));
+                },
+                k);
+            const auto h = hn::Mul(pi, r);
+            const auto h2 = hn::Mul(h, h);
+            // Near-minimax polynomials on [-pi/2, pi/2], within about a unit in the last place.
+            auto ps =
+                hn::MulAdd(hn::Set(df, 2.6051077384e-06f), h2, hn::Set(df, -1.9809017249e-04f));
+            ps = hn::MulAdd(ps, h2, hn::Set(df, 8.3330497146e-03f));
+            ps = hn::MulAdd(ps, h2, hn::Set(df, -1.6666658223e-01f));
+            const auto sine = hn::MulAdd(hn::Mul(h, h2), ps, h);
+            auto pc =
+                hn::MulAdd(hn::Set(df, -2.6050656743e-07f), h2, hn::Set(df, 2.4760109227e-05f));
+            pc = hn::MulAdd(pc, h2, hn::Set(df, -1.3888360700e-03f));
+            pc = hn::MulAdd(pc, h2, hn::Set(df, 4.1666634381e-02f));
+            pc = hn::MulAdd(pc, h2, hn::Set(df, -0.5f));
+            const auto cosine = hn::MulAdd(pc, h2, one);
+            const auto c = hn::NegMulAdd(two, hn::Mul(sine, sine), one);
             const auto cubic = hn::MulAdd(hn::MulAdd(hn::MulAdd(p3, c, p2), c, p1), c, p0);
-            hn::StoreU(hn::Mul(sc.sine, cubic), df, out + k);
+            hn::StoreU(hn::Mul(hn::Mul(sine, cosine), cubic), df, out + k);
         }
     }
 

@@ -259,27 +259,41 @@ bool fillChainMaps(RenderScratch& s, int count, int frames, int lanes) {
             store(t, k);
         }
         anyGrows = !chainStable(t);
-        // The inputs' terms, two vectors of frames side by side.
+        // The inputs' terms, up to four vectors of frames side by side (their chains, each
+        // waiting on its own previous voice, overlap), each voice's one b1 and b2 read once.
+        double b1[kNumVoices];
+        double b2[kNumVoices];
+        for (int i = 0; i < count; ++i) {
+            const FilterSteps& f = s.soundingVoice[i]->filter;
+            b1[i] = f.b1[0];
+            b2[i] = f.b2[0];
+        }
         int k = 0;
-        for (; k + 2 * n <= lanes; k += 2 * n) {
-            InputTerms a{zero, zero}, b{zero, zero};
+        for (; k + 4 * n <= lanes; k += 4 * n) {
+            InputTerms a{zero, zero}, b{zero, zero}, c{zero, zero}, d{zero, zero};
             for (int i = 0; i < count; ++i) {
                 const FilterSteps& f = s.soundingVoice[i]->filter;
-                const auto b1 = termOf<true>(f.b1, 0);
-                const auto b2 = termOf<true>(f.b2, 0);
-                inputsThrough(a, f, b1, b2, k);
-                inputsThrough(b, f, b1, b2, k + n);
+                const auto vb1 = hn::Set(dd, b1[i]);
+                const auto vb2 = hn::Set(dd, b2[i]);
+                inputsThrough(a, f, vb1, vb2, k);
+                inputsThrough(b, f, vb1, vb2, k + n);
+                inputsThrough(c, f, vb1, vb2, k + 2 * n);
+                inputsThrough(d, f, vb1, vb2, k + 3 * n);
             }
             hn::StoreU(a.c1, dd, m.c1 + k);
             hn::StoreU(a.c2, dd, m.c2 + k);
             hn::StoreU(b.c1, dd, m.c1 + k + n);
             hn::StoreU(b.c2, dd, m.c2 + k + n);
+            hn::StoreU(c.c1, dd, m.c1 + k + 2 * n);
+            hn::StoreU(c.c2, dd, m.c2 + k + 2 * n);
+            hn::StoreU(d.c1, dd, m.c1 + k + 3 * n);
+            hn::StoreU(d.c2, dd, m.c2 + k + 3 * n);
         }
         for (; k < lanes; k += n) {
             InputTerms a{zero, zero};
             for (int i = 0; i < count; ++i) {
-                const FilterSteps& f = s.soundingVoice[i]->filter;
-                inputsThrough(a, f, termOf<true>(f.b1, 0), termOf<true>(f.b2, 0), k);
+                inputsThrough(a, s.soundingVoice[i]->filter, hn::Set(dd, b1[i]), hn::Set(dd, b2[i]),
+                              k);
             }
             hn::StoreU(a.c1, dd, m.c1 + k);
             hn::StoreU(a.c2, dd, m.c2 + k);

@@ -48,18 +48,18 @@ inline void fillTime(double* time, std::int64_t counter, float sampleRate, int l
     }
 }
 
-// The mix: mix[k] = sum over the voices, in slot order, of volume x (level[k] x signal[k]).
+// The mix: mix[k] = volume x the sum over the voices, in slot order, of level[k] x signal[k],
+// each product fused with its addition (a lone voice's sample rounds as the plain loop's).
 inline void mixSignals(const RenderScratch& s, int count, float volume, float* mix, int lanes) {
     const DF df;
     const auto vol = hn::Set(df, volume);
     for (int k = 0; k < lanes; k += static_cast<int>(hn::Lanes(df))) {
         auto sum = hn::Zero(df);
         for (int i = 0; i < count; ++i) {
-            const int v = s.sounding[i];
-            const VoiceChunk& c = s.voice[v];
-            const auto level = hn::LoadU(df, c.amp + k);
-            sum = hn::Add(sum, hn::Mul(vol, hn::Mul(level, hn::LoadU(df, c.signal + k))));
+            const VoiceChunk& c = *s.soundingVoice[i];
+            sum = hn::MulAdd(hn::LoadU(df, c.amp + k), hn::LoadU(df, c.signal + k), sum);
         }
+        sum = hn::Mul(vol, sum);
         // Levels and volumes far outside their ranges can still overflow the product.
         const auto finite = hn::Le(hn::Abs(sum), hn::Set(df, std::numeric_limits<float>::max()));
         hn::StoreU(hn::IfThenElseZero(finite, sum), df, mix + k);
