@@ -380,10 +380,19 @@ TEST_P(StandaloneOnJack, TheLimitersDelayIsTheOutputsLatency) {
         jack_port_t* out =
             jack_port_by_name(observer.client(), (program.client + ":out_1").c_str());
         ASSERT_NE(out, nullptr);
-        jack_latency_range_t range{};
-        jack_port_get_latency_range(out, JackCaptureLatency, &range);
         const jack_nframes_t delay =
             limiter ? static_cast<jack_nframes_t>(0.0015 * kRate + 0.5) : 0;
+        // JACK asks the program for its latencies when the graph settles, which may come a
+        // little after its ports appear.
+        jack_latency_range_t range{};
+        const auto deadline = std::chrono::steady_clock::now() + 3s;
+        do {
+            jack_port_get_latency_range(out, JackCaptureLatency, &range);
+            if (range.min == delay && range.max == delay) {
+                break;
+            }
+            std::this_thread::sleep_for(10ms);
+        } while (std::chrono::steady_clock::now() < deadline);
         EXPECT_EQ(range.min, delay);
         EXPECT_EQ(range.max, delay);
         program.process->signal(SIGTERM);
