@@ -164,7 +164,7 @@ struct AdditiveVector {
 
     // (Amp1 sin t + Amp2 sin 2t + Amp3 sin 3t + Amp4 sin 4t) / 4 as sin t times a cubic in cos t:
     // sin 2t = 2 s c, sin 3t = s (4 c^2 - 1), sin 4t = s (8 c^3 - 4 c). The cubic's coefficients
-    // (the quarter folded in) are formed once per call; a coefficient of 0 adds nothing.
+    // (the quarter folded in) are formed once per call.
     // sin t and cos t come from the half angle h, within a quarter turn of 0 once the whole cycles
     // are taken off (exactly, in double precision): sin t = 2 sin h cos h, cos t = 1 - 2 sin^2 h,
     // the 2 of the sine folded into the cubic; so no quarter turns have to be undone.

@@ -123,41 +123,6 @@ void fillSines(Fractions&& fractions, const float* lfo, float* out, int lanes) {
     }
 }
 
-// The sine and cosine of 2 pi x for a fraction x in (-1, 1): x less the nearest multiple q/4 of
-// a quarter cycle is exact, so only the product of that remainder with 2 pi rounds; then the sine
-// and cosine of the angle in [-pi/4, pi/4], turned by q quarter turns.
-template <class V>
-struct SineCosine {
-    V sine, cosine;
-};
-
-template <class V>
-HWY_INLINE SineCosine<V> sineCosineOfFraction(DF df, V fraction) {
-    const hn::RebindToSigned<DF> di;
-    const auto quarters = hn::Round(hn::Mul(fraction, hn::Set(df, 4.0f)));
-    const auto r =
-        hn::Mul(hn::Set(df, kTwoPi), hn::NegMulAdd(hn::Set(df, 0.25f), quarters, fraction));
-    // q's lowest bits, as 1.5 x 2^23 + q (exact, with a spacing of 1, a multiple of 4) holds them.
-    const auto q = hn::BitCast(di, hn::Add(quarters, hn::Set(df, 12582912.0f)));
-    const auto r2 = hn::Mul(r, r);
-    // Minimax polynomials on [-pi/4, pi/4], within a unit in the last place.
-    auto ps = hn::MulAdd(hn::Set(df, -1.9515295891e-4f), r2, hn::Set(df, 8.3321608736e-3f));
-    ps = hn::MulAdd(ps, r2, hn::Set(df, -1.6666654611e-1f));
-    const auto sine = hn::MulAdd(hn::Mul(ps, r2), r, r);
-    auto pc =
-        hn::MulAdd(hn::Set(df, 2.443315711809948e-5f), r2, hn::Set(df, -1.388731625493765e-3f));
-    pc = hn::MulAdd(pc, r2, hn::Set(df, 4.166664568298827e-2f));
-    const auto cosine =
-        hn::MulAdd(pc, hn::Mul(r2, r2), hn::NegMulAdd(hn::Set(df, 0.5f), r2, hn::Set(df, 1.0f)));
-    // Quarter turns: (s, c) -> (c, -s) -> (-s, -c) -> (-c, s).
-    const auto odd = hn::RebindMask(df, hn::Eq(hn::And(q, hn::Set(di, 1)), hn::Set(di, 1)));
-    const auto sineSign = hn::BitCast(df, hn::ShiftLeft<30>(hn::And(q, hn::Set(di, 2))));
-    const auto cosineSign =
-        hn::BitCast(df, hn::ShiftLeft<30>(hn::And(hn::Add(q, hn::Set(di, 1)), hn::Set(di, 2))));
-    return {hn::Xor(hn::IfThenElse(odd, cosine, sine), sineSign),
-            hn::Xor(hn::IfThenElse(odd, sine, cosine), cosineSign)};
-}
-
 // tan(y) for y in [0, pi/4], to within about 2 units in the last place.
 template <class V>
 V tangentNearZero(DF df, V y) {
