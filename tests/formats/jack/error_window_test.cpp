@@ -18,21 +18,12 @@
 #include "formats/jack/error_window.h"
 #include "tests/formats/jack/child_process.h"
 #include "tests/support/private_x_server.h"
+#include "tests/support/x_window_title.h"
 
 namespace orvanta {
 namespace {
 
 using namespace std::chrono_literals;
-
-std::string titleOf(Display* display, Window window) {
-    char* name = nullptr;
-    std::string title;
-    if (XFetchName(display, window, &name) != 0 && name != nullptr) {
-        title = name;
-        XFree(name);
-    }
-    return title;
-}
 
 Window findWindow(Display* display, const std::string& title) {
     Window root = 0, parent = 0, found = 0;
@@ -40,7 +31,7 @@ Window findWindow(Display* display, const std::string& title) {
     unsigned count = 0;
     XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
     for (unsigned i = 0; i < count; ++i) {
-        if (titleOf(display, children[i]) == title) {
+        if (test::windowTitle(display, children[i]) == title) {
             found = children[i];
         }
     }

@@ -25,6 +25,7 @@
 #include "tests/formats/jack/child_process.h"
 #include "tests/formats/jack/jack_test_rig.h"
 #include "tests/support/private_display.h"
+#include "tests/support/x_window_title.h"
 
 namespace orvanta {
 namespace {
@@ -45,16 +46,6 @@ PresetBank testBank() {
     longDecay.values[param::kDecay] = 1.0f;
     bank.presets = {defaults, longDecay};
     return bank;
-}
-
-std::string titleOf(Display* display, Window window) {
-    char* name = nullptr;
-    std::string title;
-    if (XFetchName(display, window, &name) != 0 && name != nullptr) {
-        title = name;
-        XFree(name);
-    }
-    return title;
 }
 
 // The window's contents as the server shows them, read through the test's own connection.
@@ -150,7 +141,7 @@ class StandaloneWindowTest : public ::testing::Test {
 };
 
 TEST_F(StandaloneWindowTest, PointerAndKeysActAsInAHostAndThePixelsAreTheSame) {
-    EXPECT_EQ(titleOf(display, window->window()), "Korvel - Defaults");
+    EXPECT_EQ(test::windowTitle(display, window->window()), "Korvel - Defaults");
     xdotool(moveOver(param::kAttack, 36) + " mousedown 1 " + moveOver(param::kAttack, 110) +
             " mouseup 1");
     xdotool(moveOver(param::kDecay, 80) + " click 4");
@@ -181,7 +172,7 @@ TEST_F(StandaloneWindowTest, PageKeysAndProgramChangesStepTheSoundsAndTheTitleFo
     xdotool("key --window " + id() + " Next");
     EXPECT_EQ(core.currentPreset(), 1);
     EXPECT_EQ(value(param::kDecay), 1.0f);
-    EXPECT_EQ(titleOf(display, window->window()), "Korvel - Long Decay");
+    EXPECT_EQ(test::windowTitle(display, window->window()), "Korvel - Long Decay");
     xdotool("key --window " + id() + " Next");  // around to the first
     EXPECT_EQ(core.currentPreset(), 0);
     xdotool("key --window " + id() + " Prior");
@@ -208,7 +199,7 @@ TEST_F(StandaloneWindowTest, PageKeysAndProgramChangesStepTheSoundsAndTheTitleFo
     });
     audio.join();
     idle();
-    EXPECT_EQ(titleOf(display, window->window()), "Korvel - Defaults");
+    EXPECT_EQ(test::windowTitle(display, window->window()), "Korvel - Defaults");
     XSync(display, False);
     Screenshot shot(display, window->window());
     ASSERT_TRUE(shot.valid());
@@ -286,7 +277,8 @@ TEST(StandaloneProgramWindow, OpensTitledAndTheCloseButtonEndsTheProgram) {
             unsigned count = 0;
             XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
             for (unsigned i = 0; i < count; ++i) {
-                if (titleOf(display, children[i]) == "Korvel - Glass Bell (korvel-window-test)") {
+                if (test::windowTitle(display, children[i]) ==
+                    "Korvel - Glass Bell (korvel-window-test)") {
                     found = children[i];
                 }
             }
