@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 build="${BUILD_DIR:-build}"
 cmake --build "$build" -j "${JOBS:-$(nproc)}" --target editor_window_tests >/dev/null
 rm -f "$build"/artifacts/editor_window_*.png
-xvfb-run -a -s "-screen 0 1280x1024x24" "$build/tests/editor/editor_window_tests" \
+xvfb-run -a -s "-noreset -screen 0 1280x1024x24" "$build/tests/editor/editor_window_tests" \
   --gtest_filter='*OpensIntoTheHostWindowAndDrawsItsGrid*:*AtScaleTwo*' >/dev/null
 mkdir -p docs/images
 for name in Korvel Lunder; do

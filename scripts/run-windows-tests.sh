@@ -20,10 +20,10 @@ export WINEPREFIX=$build_dir/wineprefix WINEDEBUG=${WINEDEBUG:--all}
 
 DISPLAY= ctest --test-dir "$build_dir" --output-on-failure -j "${JOBS:-$(nproc)}" -LE window "$@"
 "$wineserver" -w
-xvfb-run -a -s "-screen 0 1280x1024x24" \
+xvfb-run -a -s "-noreset -screen 0 1280x1024x24" \
   ctest --test-dir "$build_dir" --output-on-failure -L window "$@"
 "$wineserver" -w
-xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+xvfb-run -a -s "-noreset -screen 0 1280x1024x24" bash -c '
   status=0
   for plugin in Korvel Lunder; do
     setarch x86_64 -R "$1" "$2/tools/validate/orvanta-validate.exe" --quick "$2/vst/$plugin.dll" ||

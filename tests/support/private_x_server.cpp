@@ -27,8 +27,9 @@ pid_t startPrivateXServer(std::string& display, const char* screen) {
     if (server == 0) {
         close(fds[0]);
         const std::string fd = std::to_string(fds[1]);
-        execl(kXvfb, kXvfb, "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", screen,
-              static_cast<char*>(nullptr));
+        // -noreset: a server resets when its last client leaves, and drops whoever connects then.
+        execl(kXvfb, kXvfb, "-displayfd", fd.c_str(), "-noreset", "-nolisten", "tcp", "-screen",
+              "0", screen, static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fds[1]);
