@@ -33,6 +33,11 @@ struct FilterSteps {
     double smallestReach;  // of the chunk's frames
     // Whether b1, b2 and the reach are the same in every frame (a steady filter's terms).
     bool steady;
+    // A steady filter's 2 - b1 and 1 - b2, and whether feedZ1 and feedZ2 are still to be formed
+    // from them and `direct`: when every voice is steady, the steps form them as they go.
+    double twoLessB1;
+    double oneLessB2;
+    bool feedsPending;
     double frameB1[kChunkFrames];
     double frameB2[kChunkFrames];
     double frameReach[kChunkFrames];

@@ -109,6 +109,7 @@ inline void fillFilterSteps(const float* cotangents, float damping, const ReachI
     f.b1 = f.frameB1;
     f.b2 = f.frameB2;
     f.steady = false;
+    f.feedsPending = false;
     if (reach.broadband) {
         for (int k = 0; k < lanes; k += static_cast<int>(hn::Lanes(dd))) {
             const auto cot = hn::PromoteTo(dd, hn::LoadU(dh, cotangents + k));
@@ -168,19 +169,45 @@ inline void fillSteadyFilterSteps(const FrameInputs& in, float frequency, float 
         }
     }
     const auto a1 = hn::Set(dd, steady.a1);
-    const auto twoLessB1 = hn::Set(dd, steady.twoLessB1);
-    const auto oneLessB2 = hn::Set(dd, steady.oneLessB2);
     for (int k = 0; k < lanes; k += static_cast<int>(hn::Lanes(dd))) {
-        const auto direct = hn::Mul(a1, hn::PromoteTo(dd, hn::LoadU(dh, signal + k)));
-        hn::StoreU(direct, dd, f.direct + k);
-        hn::StoreU(hn::Mul(direct, twoLessB1), dd, f.feedZ1 + k);
-        hn::StoreU(hn::Mul(direct, oneLessB2), dd, f.feedZ2 + k);
+        hn::StoreU(hn::Mul(a1, hn::PromoteTo(dd, hn::LoadU(dh, signal + k))), dd, f.direct + k);
     }
     f.b1 = steady.b1;
     f.b2 = steady.b2;
     f.steady = true;
+    f.twoLessB1 = steady.twoLessB1;
+    f.oneLessB2 = steady.oneLessB2;
+    f.feedsPending = true;
     f.reach = steady.reach;
     f.smallestReach = steady.reach[0];
+}
+
+// A steady voice's feedZ1 and feedZ2 of the frames of the vector at `k`, as fillFilterSteps
+// forms them.
+HWY_INLINE hn::Vec<DD> steadyFeedZ1(const FilterSteps& f, int k) {
+    const DD dd;
+    return hn::Mul(hn::LoadU(dd, f.direct + k), hn::Set(dd, f.twoLessB1));
+}
+HWY_INLINE hn::Vec<DD> steadyFeedZ2(const FilterSteps& f, int k) {
+    const DD dd;
+    return hn::Mul(hn::LoadU(dd, f.direct + k), hn::Set(dd, f.oneLessB2));
+}
+
+// Stores the feedZ1 and feedZ2 that steady voices left to be formed, for the stages that read
+// them from memory.
+inline void formPendingFeeds(RenderScratch& s, int count, int lanes) {
+    const DD dd;
+    for (int i = 0; i < count; ++i) {
+        FilterSteps& f = s.soundingVoice[i]->filter;
+        if (!f.feedsPending) {
+            continue;
+        }
+        for (int k = 0; k < lanes; k += static_cast<int>(hn::Lanes(dd))) {
+            hn::StoreU(steadyFeedZ1(f, k), dd, f.feedZ1 + k);
+            hn::StoreU(steadyFeedZ2(f, k), dd, f.feedZ2 + k);
+        }
+        f.feedsPending = false;
+    }
 }
 
 // A voice's b1 and b2 of the frames of the vector at `k`: when every voice is steady, its one
@@ -205,12 +232,12 @@ HWY_INLINE void chainMapThrough(ChainTerms& t, hn::Vec<DD> b1, hn::Vec<DD> b2) {
          hn::Neg(hn::Mul(b2, t.m11)), hn::Neg(hn::Mul(b2, t.m12)), hn::Mul(t.det, b2)};
 }
 
-// Adds one voice's input terms of the frames of the vector at `k`, as fillChainMaps does.
-HWY_INLINE void inputsThrough(InputTerms& t, const FilterSteps& f, hn::Vec<DD> b1, hn::Vec<DD> b2,
-                              int k) {
-    const DD dd;
-    t = {hn::NegMulAdd(b1, t.c1, hn::Add(hn::LoadU(dd, f.feedZ1 + k), t.c2)),
-         hn::NegMulAdd(b2, t.c1, hn::LoadU(dd, f.feedZ2 + k))};
+// Adds one steady voice's input terms of the frames of the vector at `k`, as fillChainMaps does,
+// its feedZ1 and feedZ2 formed here.
+HWY_INLINE void steadyInputsThrough(InputTerms& t, const FilterSteps& f, hn::Vec<DD> b1,
+                                    hn::Vec<DD> b2, int k) {
+    t = {hn::NegMulAdd(b1, t.c1, hn::Add(steadyFeedZ1(f, k), t.c2)),
+         hn::NegMulAdd(b2, t.c1, steadyFeedZ2(f, k))};
 }
 
 // The lanes of the vector at `k` in which the voice's filter runs.
@@ -275,10 +302,10 @@ bool fillChainMaps(RenderScratch& s, int count, int frames, int lanes) {
                 const FilterSteps& f = s.soundingVoice[i]->filter;
                 const auto vb1 = hn::Set(dd, b1[i]);
                 const auto vb2 = hn::Set(dd, b2[i]);
-                inputsThrough(a, f, vb1, vb2, k);
-                inputsThrough(b, f, vb1, vb2, k + n);
-                inputsThrough(c, f, vb1, vb2, k + 2 * n);
-                inputsThrough(d, f, vb1, vb2, k + 3 * n);
+                steadyInputsThrough(a, f, vb1, vb2, k);
+                steadyInputsThrough(b, f, vb1, vb2, k + n);
+                steadyInputsThrough(c, f, vb1, vb2, k + 2 * n);
+                steadyInputsThrough(d, f, vb1, vb2, k + 3 * n);
             }
             hn::StoreU(a.c1, dd, m.c1 + k);
             hn::StoreU(a.c2, dd, m.c2 + k);
@@ -292,8 +319,8 @@ bool fillChainMaps(RenderScratch& s, int count, int frames, int lanes) {
         for (; k < lanes; k += n) {
             InputTerms a{zero, zero};
             for (int i = 0; i < count; ++i) {
-                inputsThrough(a, s.soundingVoice[i]->filter, hn::Set(dd, b1[i]), hn::Set(dd, b2[i]),
-                              k);
+                steadyInputsThrough(a, s.soundingVoice[i]->filter, hn::Set(dd, b1[i]),
+                                    hn::Set(dd, b2[i]), k);
             }
             hn::StoreU(a.c1, dd, m.c1 + k);
             hn::StoreU(a.c2, dd, m.c2 + k);
@@ -474,10 +501,10 @@ HWY_INLINE bool stepVoiceOutputs(RenderScratch& s, int count, int k, hn::Vec<DD>
                           int at) HWY_ATTR {
         const FilterSteps& f = c.filter;
         const auto y = hn::DemoteTo(dh, hn::Add(hn::LoadU(dd, f.direct + at), z.z1));
-        const auto n1 = hn::NegMulAdd(termOf<kAllSteady>(b1, at), z.z1,
-                                      hn::Add(hn::LoadU(dd, f.feedZ1 + at), z.z2));
-        const auto n2 =
-            hn::NegMulAdd(termOf<kAllSteady>(b2, at), z.z1, hn::LoadU(dd, f.feedZ2 + at));
+        const auto feedZ1 = kAllSteady ? steadyFeedZ1(f, at) : hn::LoadU(dd, f.feedZ1 + at);
+        const auto feedZ2 = kAllSteady ? steadyFeedZ2(f, at) : hn::LoadU(dd, f.feedZ2 + at);
+        const auto n1 = hn::NegMulAdd(termOf<kAllSteady>(b1, at), z.z1, hn::Add(feedZ1, z.z2));
+        const auto n2 = hn::NegMulAdd(termOf<kAllSteady>(b2, at), z.z1, feedZ2);
         z.peak = hn::Max(z.peak, hn::Max(hn::Abs(n1), hn::Abs(n2)));
         if (kEveryStepRuns) {
             hn::StoreU(y, dh, c.signal + at);
@@ -543,7 +570,7 @@ int firstBeyondReach(RenderScratch& s, int count, const bool* stepped, int from,
 // reach (or not a number), or `frames`; then the starts past that frame's group are not run.
 template <bool kEveryStepRuns, bool kAllSteady>
 int runVoiceOutputs(RenderScratch& s, int count, const bool* stepped, int from, int frames,
-                    FrameStarts<kEveryStepRuns>& starts) {
+                    int lanes, FrameStarts<kEveryStepRuns>& starts) {
     const DD dd;
     const int n = static_cast<int>(hn::Lanes(dd));
     // Within the smallest reach of any voice, every step is within its own voice's reach; only
@@ -555,6 +582,7 @@ int runVoiceOutputs(RenderScratch& s, int count, const bool* stepped, int from, 
     const auto bound = hn::Set(dd, smallestReach);
     int first = frames;
     auto findFirst = [&](int k, int vectors) {
+        formPendingFeeds(s, count, lanes);
         for (int w = 0; w < vectors && first == frames; ++w) {
             first = firstBeyondReach<kEveryStepRuns>(s, count, stepped, from, frames, k + w * n);
         }
@@ -596,10 +624,15 @@ void runSharedFilter(LowpassState& filter, RenderScratch& s, int count, int fram
     for (int i = 0; i < count; ++i) {
         allSteady = allSteady && s.soundingVoice[i]->filter.steady;
     }
+    if (!allSteady) {
+        formPendingFeeds(s, count, lanes);
+    }
     const bool grows = allSteady
                            ? fillChainMaps<kEveryStepRuns, kEveryStepRuns>(s, count, frames, lanes)
                            : fillChainMaps<kEveryStepRuns, false>(s, count, frames, lanes);
     if (grows) {
+        // Those frames step voice by voice from the feeds in memory.
+        formPendingFeeds(s, count, lanes);
         for (int k = 0; k < frames; ++k) {
             stepped[k] = s.chain.stateScale[k] != 1.0;
         }
@@ -621,9 +654,9 @@ void runSharedFilter(LowpassState& filter, RenderScratch& s, int count, int fram
     for (;;) {
         FrameStarts<kEveryStepRuns> starts(z1, z2, from);
         const int beyond = allSteady ? runVoiceOutputs<kEveryStepRuns, kEveryStepRuns>(
-                                           s, count, stepped, from, frames, starts)
-                                     : runVoiceOutputs<kEveryStepRuns, false>(s, count, stepped,
-                                                                              from, frames, starts);
+                                           s, count, stepped, from, frames, lanes, starts)
+                                     : runVoiceOutputs<kEveryStepRuns, false>(
+                                           s, count, stepped, from, frames, lanes, starts);
         if (beyond == frames) {
             z1 = hn::GetLane(starts.z1);
             z2 = hn::GetLane(starts.z2);
