@@ -23,8 +23,6 @@ constexpr int kChunkFrames = 64;
 // One voice's filter steps over a chunk, formed ahead of the serial part of the filter.
 struct FilterSteps {
     double direct[kChunkFrames];  // a1 x
-    double feedZ1[kChunkFrames];  // a2 x - b1 a1 x
-    double feedZ2[kChunkFrames];  // a3 x - b2 a1 x
     // b1, b2 and the reach of the state after the step, frame by frame: the voice's own frames
     // below, or the terms of a steady filter that stay from chunk to chunk.
     const double* b1;
@@ -33,11 +31,9 @@ struct FilterSteps {
     double smallestReach;  // of the chunk's frames
     // Whether b1, b2 and the reach are the same in every frame (a steady filter's terms).
     bool steady;
-    // A steady filter's 2 - b1 and 1 - b2, and whether feedZ1 and feedZ2 are still to be formed
-    // from them and `direct`: when every voice is steady, the steps form them as they go.
+    // A steady filter's 2 - b1 and 1 - b2.
     double twoLessB1;
     double oneLessB2;
-    bool feedsPending;
     double frameB1[kChunkFrames];
     double frameB2[kChunkFrames];
     double frameReach[kChunkFrames];

@@ -69,15 +69,29 @@ inline void fillCotangents(const FrameInputs& in, float frequency, const float* 
 // The parts of each filter step that do not depend on the shared state. With y = a1 x + z1,
 //   z1' = a2 x - b1 y + z2 = a1 x (2 - b1) + z2 - b1 z1
 //   z2' = a3 x - b2 y      = a1 x (1 - b2) - b2 z1
-// so the serial part of a step waits for one multiply and one add, not four operations.
+// so the serial part of a step waits for one multiply and one add, not four operations. Only
+// a1 x, b1 and b2 are kept: the feeds a1 x (2 - b1) and a1 x (1 - b2) are formed where they are
+// read, which costs less than storing them and reading them back.
 template <class V>
 inline void storeFilterSteps(DD dd, const StepCoefficients<V>& c, V x, FilterSteps& f, int k) {
-    const auto direct = hn::Mul(c.a1, x);
-    hn::StoreU(direct, dd, f.direct + k);
-    hn::StoreU(hn::Mul(direct, hn::Sub(hn::Set(dd, 2.0), c.b1)), dd, f.feedZ1 + k);
-    hn::StoreU(hn::Mul(direct, hn::Sub(hn::Set(dd, 1.0), c.b2)), dd, f.feedZ2 + k);
+    hn::StoreU(hn::Mul(c.a1, x), dd, f.direct + k);
     hn::StoreU(c.b1, dd, f.frameB1 + k);
     hn::StoreU(c.b2, dd, f.frameB2 + k);
+}
+
+template <class V>
+HWY_INLINE V feedZ1Of(V direct, V b1) {
+    return hn::Mul(direct, hn::Sub(hn::Set(DD(), 2.0), b1));
+}
+template <class V>
+HWY_INLINE V feedZ2Of(V direct, V b2) {
+    return hn::Mul(direct, hn::Sub(hn::Set(DD(), 1.0), b2));
+}
+inline double feedZ1Of(double direct, double b1) {
+    return direct * (2.0 - b1);
+}
+inline double feedZ2Of(double direct, double b2) {
+    return direct * (1.0 - b2);
 }
 
 // What bounds every voice's state in the chunk; the note's tangent is each voice's own.
@@ -109,7 +123,6 @@ inline void fillFilterSteps(const float* cotangents, float damping, const ReachI
     f.b1 = f.frameB1;
     f.b2 = f.frameB2;
     f.steady = false;
-    f.feedsPending = false;
     if (reach.broadband) {
         for (int k = 0; k < lanes; k += static_cast<int>(hn::Lanes(dd))) {
             const auto cot = hn::PromoteTo(dd, hn::LoadU(dh, cotangents + k));
@@ -177,37 +190,16 @@ inline void fillSteadyFilterSteps(const FrameInputs& in, float frequency, float 
     f.steady = true;
     f.twoLessB1 = steady.twoLessB1;
     f.oneLessB2 = steady.oneLessB2;
-    f.feedsPending = true;
     f.reach = steady.reach;
     f.smallestReach = steady.reach[0];
 }
 
-// A steady voice's feedZ1 and feedZ2 of the frames of the vector at `k`, as fillFilterSteps
-// forms them.
-HWY_INLINE hn::Vec<DD> steadyFeedZ1(const FilterSteps& f, int k) {
-    const DD dd;
-    return hn::Mul(hn::LoadU(dd, f.direct + k), hn::Set(dd, f.twoLessB1));
+// A steady voice's feeds, from its 2 - b1 and 1 - b2 formed once: the same products.
+HWY_INLINE hn::Vec<DD> steadyFeedZ1(const FilterSteps& f, hn::Vec<DD> direct) {
+    return hn::Mul(direct, hn::Set(DD(), f.twoLessB1));
 }
-HWY_INLINE hn::Vec<DD> steadyFeedZ2(const FilterSteps& f, int k) {
-    const DD dd;
-    return hn::Mul(hn::LoadU(dd, f.direct + k), hn::Set(dd, f.oneLessB2));
-}
-
-// Stores the feedZ1 and feedZ2 that steady voices left to be formed, for the stages that read
-// them from memory.
-inline void formPendingFeeds(RenderScratch& s, int count, int lanes) {
-    const DD dd;
-    for (int i = 0; i < count; ++i) {
-        FilterSteps& f = s.soundingVoice[i]->filter;
-        if (!f.feedsPending) {
-            continue;
-        }
-        for (int k = 0; k < lanes; k += static_cast<int>(hn::Lanes(dd))) {
-            hn::StoreU(steadyFeedZ1(f, k), dd, f.feedZ1 + k);
-            hn::StoreU(steadyFeedZ2(f, k), dd, f.feedZ2 + k);
-        }
-        f.feedsPending = false;
-    }
+HWY_INLINE hn::Vec<DD> steadyFeedZ2(const FilterSteps& f, hn::Vec<DD> direct) {
+    return hn::Mul(direct, hn::Set(DD(), f.oneLessB2));
 }
 
 // A voice's b1 and b2 of the frames of the vector at `k`: when every voice is steady, its one
@@ -236,8 +228,9 @@ HWY_INLINE void chainMapThrough(ChainTerms& t, hn::Vec<DD> b1, hn::Vec<DD> b2) {
 // its feedZ1 and feedZ2 formed here.
 HWY_INLINE void steadyInputsThrough(InputTerms& t, const FilterSteps& f, hn::Vec<DD> b1,
                                     hn::Vec<DD> b2, int k) {
-    t = {hn::NegMulAdd(b1, t.c1, hn::Add(steadyFeedZ1(f, k), t.c2)),
-         hn::NegMulAdd(b2, t.c1, steadyFeedZ2(f, k))};
+    const auto direct = hn::LoadU(DD(), f.direct + k);
+    t = {hn::NegMulAdd(b1, t.c1, hn::Add(steadyFeedZ1(f, direct), t.c2)),
+         hn::NegMulAdd(b2, t.c1, steadyFeedZ2(f, direct))};
 }
 
 // The lanes of the vector at `k` in which the voice's filter runs.
@@ -337,9 +330,9 @@ bool fillChainMaps(RenderScratch& s, int count, int frames, int lanes) {
                 const auto r21 = hn::Neg(hn::Mul(b2, m11));
                 const auto r22 = hn::Neg(hn::Mul(b2, m12));
                 const auto rdet = hn::Mul(det, b2);
-                const auto q1 =
-                    hn::NegMulAdd(b1, c1, hn::Add(hn::LoadU(dd, c.filter.feedZ1 + k), c2));
-                const auto q2 = hn::NegMulAdd(b2, c1, hn::LoadU(dd, c.filter.feedZ2 + k));
+                const auto direct = hn::LoadU(dd, c.filter.direct + k);
+                const auto q1 = hn::NegMulAdd(b1, c1, hn::Add(feedZ1Of(direct, b1), c2));
+                const auto q2 = hn::NegMulAdd(b2, c1, feedZ2Of(direct, b2));
                 if (kEveryStepRuns) {
                     m11 = r11, m12 = r12, m21 = r21, m22 = r22, det = rdet, c1 = q1, c2 = q2;
                 } else {
@@ -397,8 +390,8 @@ void stepFrame(RenderScratch& s, int count, int k, double& z1, double& z2) {
             z1 *= scale;
             z2 *= scale;
             c.signal[k] = static_cast<float>(f.direct[k] + z1);
-            const double nextZ1 = (f.feedZ1[k] + z2) - f.b1[k] * z1;
-            z2 = f.feedZ2[k] - f.b2[k] * z1;
+            const double nextZ1 = (feedZ1Of(f.direct[k], f.b1[k]) + z2) - f.b1[k] * z1;
+            z2 = feedZ2Of(f.direct[k], f.b2[k]) - f.b2[k] * z1;
             z1 = nextZ1;
             limitState(z1, z2, f.reach[k]);
         }
@@ -457,9 +450,11 @@ auto stepsBeyondReach(RenderScratch& s, int count, int k) {
     for (int i = 0; i < count; ++i) {
         const VoiceChunk& c = *s.soundingVoice[i];
         const FilterSteps& f = c.filter;
-        const auto n1 =
-            hn::NegMulAdd(hn::LoadU(dd, f.b1 + k), z1, hn::Add(hn::LoadU(dd, f.feedZ1 + k), z2));
-        const auto n2 = hn::NegMulAdd(hn::LoadU(dd, f.b2 + k), z1, hn::LoadU(dd, f.feedZ2 + k));
+        const auto b1 = hn::LoadU(dd, f.b1 + k);
+        const auto b2 = hn::LoadU(dd, f.b2 + k);
+        const auto direct = hn::LoadU(dd, f.direct + k);
+        const auto n1 = hn::NegMulAdd(b1, z1, hn::Add(feedZ1Of(direct, b1), z2));
+        const auto n2 = hn::NegMulAdd(b2, z1, feedZ2Of(direct, b2));
         const auto within = hn::Le(hn::Max(hn::Abs(n1), hn::Abs(n2)), hn::LoadU(dd, f.reach + k));
         if (kEveryStepRuns) {
             z1 = n1;
@@ -500,11 +495,14 @@ HWY_INLINE bool stepVoiceOutputs(RenderScratch& s, int count, int k, hn::Vec<DD>
     const auto step = [&](VoiceChunk& c, const double* b1, const double* b2, FrameStates& z,
                           int at) HWY_ATTR {
         const FilterSteps& f = c.filter;
-        const auto y = hn::DemoteTo(dh, hn::Add(hn::LoadU(dd, f.direct + at), z.z1));
-        const auto feedZ1 = kAllSteady ? steadyFeedZ1(f, at) : hn::LoadU(dd, f.feedZ1 + at);
-        const auto feedZ2 = kAllSteady ? steadyFeedZ2(f, at) : hn::LoadU(dd, f.feedZ2 + at);
-        const auto n1 = hn::NegMulAdd(termOf<kAllSteady>(b1, at), z.z1, hn::Add(feedZ1, z.z2));
-        const auto n2 = hn::NegMulAdd(termOf<kAllSteady>(b2, at), z.z1, feedZ2);
+        const auto direct = hn::LoadU(dd, f.direct + at);
+        const auto y = hn::DemoteTo(dh, hn::Add(direct, z.z1));
+        const auto vb1 = termOf<kAllSteady>(b1, at);
+        const auto vb2 = termOf<kAllSteady>(b2, at);
+        const auto feedZ1 = kAllSteady ? steadyFeedZ1(f, direct) : feedZ1Of(direct, vb1);
+        const auto feedZ2 = kAllSteady ? steadyFeedZ2(f, direct) : feedZ2Of(direct, vb2);
+        const auto n1 = hn::NegMulAdd(vb1, z.z1, hn::Add(feedZ1, z.z2));
+        const auto n2 = hn::NegMulAdd(vb2, z.z1, feedZ2);
         z.peak = hn::Max(z.peak, hn::Max(hn::Abs(n1), hn::Abs(n2)));
         if (kEveryStepRuns) {
             hn::StoreU(y, dh, c.signal + at);
@@ -570,7 +568,7 @@ int firstBeyondReach(RenderScratch& s, int count, const bool* stepped, int from,
 // reach (or not a number), or `frames`; then the starts past that frame's group are not run.
 template <bool kEveryStepRuns, bool kAllSteady>
 int runVoiceOutputs(RenderScratch& s, int count, const bool* stepped, int from, int frames,
-                    int lanes, FrameStarts<kEveryStepRuns>& starts) {
+                    FrameStarts<kEveryStepRuns>& starts) {
     const DD dd;
     const int n = static_cast<int>(hn::Lanes(dd));
     // Within the smallest reach of any voice, every step is within its own voice's reach; only
@@ -582,7 +580,6 @@ int runVoiceOutputs(RenderScratch& s, int count, const bool* stepped, int from, 
     const auto bound = hn::Set(dd, smallestReach);
     int first = frames;
     auto findFirst = [&](int k, int vectors) {
-        formPendingFeeds(s, count, lanes);
         for (int w = 0; w < vectors && first == frames; ++w) {
             first = firstBeyondReach<kEveryStepRuns>(s, count, stepped, from, frames, k + w * n);
         }
@@ -624,15 +621,10 @@ void runSharedFilter(LowpassState& filter, RenderScratch& s, int count, int fram
     for (int i = 0; i < count; ++i) {
         allSteady = allSteady && s.soundingVoice[i]->filter.steady;
     }
-    if (!allSteady) {
-        formPendingFeeds(s, count, lanes);
-    }
     const bool grows = allSteady
                            ? fillChainMaps<kEveryStepRuns, kEveryStepRuns>(s, count, frames, lanes)
                            : fillChainMaps<kEveryStepRuns, false>(s, count, frames, lanes);
     if (grows) {
-        // Those frames step voice by voice from the feeds in memory.
-        formPendingFeeds(s, count, lanes);
         for (int k = 0; k < frames; ++k) {
             stepped[k] = s.chain.stateScale[k] != 1.0;
         }
@@ -654,9 +646,9 @@ void runSharedFilter(LowpassState& filter, RenderScratch& s, int count, int fram
     for (;;) {
         FrameStarts<kEveryStepRuns> starts(z1, z2, from);
         const int beyond = allSteady ? runVoiceOutputs<kEveryStepRuns, kEveryStepRuns>(
-                                           s, count, stepped, from, frames, lanes, starts)
-                                     : runVoiceOutputs<kEveryStepRuns, false>(
-                                           s, count, stepped, from, frames, lanes, starts);
+                                           s, count, stepped, from, frames, starts)
+                                     : runVoiceOutputs<kEveryStepRuns, false>(s, count, stepped,
+                                                                              from, frames, starts);
         if (beyond == frames) {
             z1 = hn::GetLane(starts.z1);
             z2 = hn::GetLane(starts.z2);
