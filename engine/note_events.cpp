@@ -85,7 +85,7 @@ bool SynthEngine::changesNothing(const MidiMessage& message) const {
     if (!on && !off) {
         return false;
     }
-    const VoicePool& p = state_.voices;
+    const VoicePool& p = state().voices;
     for (int slot = 0; slot < kNumVoices; ++slot) {
         if (on ? p.status[slot] != kVoiceHeld : p.note[slot] == static_cast<float>(message.data1)) {
             return false;
@@ -96,19 +96,19 @@ bool SynthEngine::changesNothing(const MidiMessage& message) const {
 
 void SynthEngine::noteOn(int note, int velocity) {
     int slot = 0;
-    while (slot < kNumVoices && state_.voices.status[slot] == kVoiceHeld) {
+    while (slot < kNumVoices && state().voices.status[slot] == kVoiceHeld) {
         ++slot;
     }
     if (slot == kNumVoices) {
         return;  // every slot is held: the note is dropped
     }
-    const float fs = state_.sampleRate;
-    VoiceState v = state_.voices.load(slot);
+    const float fs = state().sampleRate;
+    VoiceState v = state().voices.load(slot);
     const float frequency = 440.0f * std::pow(2.0f, (static_cast<float>(note) - 69.0f) / 12.0f);
     // A slot that still sounds hands its tone's phase on to the new note.
     if (v.ampLevel != 0.0f) {
         const double time =
-            static_cast<double>(state_.sampleCounter) / static_cast<double>(state_.sampleRate);
+            static_cast<double>(state().sampleCounter) / static_cast<double>(state().sampleRate);
         const double phase = static_cast<double>(v.frequency) * time + v.phaseOffset;
         v.phaseOffset =
             static_cast<float>(cycleFraction(phase - static_cast<double>(frequency) * time));
@@ -141,17 +141,17 @@ void SynthEngine::noteOn(int note, int velocity) {
     v.filterDecayStep = (filterSustainLevel - 1.0f) / v.filterDecayLeft;
 
     v.filterLevel = 0.0f;
-    state_.voices.store(slot, v);
+    state().voices.store(slot, v);
 }
 
 void SynthEngine::noteOff(int note) {
     // A held slot of the note goes first, so a note played twice is released by two note-offs.
     int match = -1;
     for (int slot = 0; slot < kNumVoices; ++slot) {
-        if (state_.voices.note[slot] != static_cast<float>(note)) {
+        if (state().voices.note[slot] != static_cast<float>(note)) {
             continue;
         }
-        if (state_.voices.status[slot] == kVoiceHeld) {
+        if (state().voices.status[slot] == kVoiceHeld) {
             match = slot;
             break;
         }
@@ -165,8 +165,8 @@ void SynthEngine::noteOff(int note) {
 }
 
 void SynthEngine::releaseSlot(int slot) {
-    const float fs = state_.sampleRate;
-    VoiceState v = state_.voices.load(slot);
+    const float fs = state().sampleRate;
+    VoiceState v = state().voices.load(slot);
     v.status = kVoiceReleased;
     const float ampFrames =
         frameCount(params_.getRealValue(param::kRelease), Variant::kReleaseAddend, fs);
@@ -175,19 +175,19 @@ void SynthEngine::releaseSlot(int slot) {
     const Variant::ReleaseFrom from = Variant::releaseFrom(params_, v);
     v.ampReleaseRate = releaseRate(from.amp, ampFrames);
     v.filterReleaseRate = releaseRate(from.filter, filterFrames);
-    state_.voices.store(slot, v);
+    state().voices.store(slot, v);
 }
 
 void SynthEngine::releaseAllHeld() {
     for (int slot = 0; slot < kNumVoices; ++slot) {
-        if (state_.voices.status[slot] == kVoiceHeld) {
+        if (state().voices.status[slot] == kVoiceHeld) {
             releaseSlot(slot);
         }
     }
 }
 
 void SynthEngine::silenceAll() {
-    VoicePool& p = state_.voices;
+    VoicePool& p = state().voices;
     for (int slot = 0; slot < kNumVoices; ++slot) {
         if (p.status[slot] == kVoiceHeld) {
             p.status[slot] = kVoiceReleased;
@@ -198,7 +198,7 @@ void SynthEngine::silenceAll() {
         p.ampReleaseRate[slot] = 0.0f;
         p.filterReleaseRate[slot] = 0.0f;
     }
-    state_.filter = {};
+    state().filter = {};
 }
 
 }  // namespace orvanta

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/denormal_mode.h"
 
@@ -16,7 +17,7 @@ SynthEngine::SynthEngine(const ParamTable& params)
 }
 
 void SynthEngine::resetEngine(float sampleRate) {
-    state_ = EngineState{};
+    state() = EngineState{};
     ahead_.size = 0;
     ahead_.used = 0;
     queue_.clear();
@@ -26,9 +27,9 @@ void SynthEngine::resetEngine(float sampleRate) {
 
 void SynthEngine::setSampleRate(float sampleRate) {
     // Hosts tell the rate before every block; only a new one ends a window rendered ahead.
-    if (sampleRate > 0.0f && std::isfinite(sampleRate) && sampleRate != state_.sampleRate) {
+    if (sampleRate > 0.0f && std::isfinite(sampleRate) && sampleRate != state().sampleRate) {
         catchUp();
-        state_.sampleRate = sampleRate;
+        state().sampleRate = sampleRate;
     }
 }
 
@@ -41,14 +42,29 @@ std::array<VoiceState, kNumVoices> SynthEngine::voices() const {
     return all;
 }
 
+namespace {
+
+// The few frames of a small block, copied in place rather than by a call to memmove.
+void copyShort(const float* from, int frames, float* to) {
+    int i = 0;
+    for (; i + 8 <= frames; i += 8) {
+        std::memcpy(to + i, from + i, 8 * sizeof(float));
+    }
+    for (; i < frames; ++i) {
+        to[i] = from[i];
+    }
+}
+
+}  // namespace
+
 void SynthEngine::processReplacing(float** outputs, std::int32_t sampleFrames, bool endsBlock) {
     const int frames = sampleFrames > 0 ? sampleFrames : 0;
     // A block that the window rendered ahead holds, with no event to apply, is only copied out:
     // no arithmetic, so the floating-point modes need not be set for it.
     if (queue_.size() == 0 && frames > 0 && ahead_.size - ahead_.used >= frames) {
         const float* from = ahead_.samples + ahead_.used;
-        std::copy(from, from + frames, outputs[0]);
-        std::copy(from, from + frames, outputs[1]);
+        copyShort(from, frames, outputs[0]);
+        copyShort(from, frames, outputs[1]);
         ahead_.used += frames;
         queueCarriedOver_ = false;
         return;
@@ -103,22 +119,23 @@ void SynthEngine::render(float* left, float* right, int begin, int end) {
         render(left, right, begin, end);
         return;
     }
-    renderLoop_(state_, params_, scratch_, left + begin, right + begin, end - begin);
+    renderLoop_(state(), params_, scratch_, left + begin, right + begin, end - begin);
 }
 
 void SynthEngine::renderAhead() {
-    ahead_.end = state_;
-    renderLoop_(ahead_.end, params_, scratch_, ahead_.samples, ahead_.samples, kChunkFrames);
+    EngineState& end = states_[1 - live_];
+    end = state();
+    renderLoop_(end, params_, scratch_, ahead_.samples, ahead_.samples, kChunkFrames);
     ahead_.size = kChunkFrames;
     ahead_.used = 0;
 }
 
 const EngineState& SynthEngine::current() const {
     if (ahead_.size > 0 && ahead_.used == ahead_.size) {
-        return ahead_.end;
+        return states_[1 - live_];
     }
     catchUp();
-    return state_;
+    return state();
 }
 
 void SynthEngine::catchUp() const {
@@ -126,10 +143,10 @@ void SynthEngine::catchUp() const {
         return;
     }
     if (ahead_.used == ahead_.size) {
-        state_ = ahead_.end;
+        live_ = 1 - live_;
     } else if (ahead_.used > 0) {
         float discarded[kChunkFrames];
-        renderLoop_(state_, params_, scratch_, discarded, discarded, ahead_.used);
+        renderLoop_(state(), params_, scratch_, discarded, discarded, ahead_.used);
     }
     ahead_.size = 0;
     ahead_.used = 0;

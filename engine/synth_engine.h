@@ -54,7 +54,7 @@ class SynthEngine {
     // Moves the time base, as if the engine had already rendered `frames` frames.
     void setSampleCounter(std::int64_t frames) {
         catchUp();
-        state_.sampleCounter = frames;
+        state().sampleCounter = frames;
     }
     // Renders with another loop from now on, such as a plainer one to compare against.
     void setRenderLoop(RenderLoop loop) {
@@ -78,21 +78,24 @@ class SynthEngine {
     void catchUp() const;
 
     // Blocks shorter than a chunk are rendered a chunk at a time and handed out from here, so
-    // that the vector loop's cost of a chunk is shared by the blocks in it. `state_` stays at the
+    // that the vector loop's cost of a chunk is shared by the blocks in it. `state()` stays at the
     // window's first frame until the window is used up; where an event (or a question about the
     // state) comes inside the window, the frames handed out so far are rendered again from there,
     // which gives the same state. Parameters changed meanwhile take effect at the next window,
     // as they take effect at the next chunk within a block.
     struct AheadWindow {
         float samples[kChunkFrames];
-        int size = 0;     // frames rendered ahead; 0 when there is no window
-        int used = 0;     // frames of it handed out
-        EngineState end;  // the state after the window
+        int size = 0;  // frames rendered ahead; 0 when there is no window
+        int used = 0;  // frames of it handed out
     };
 
     const ParamTable& params_;
-    // Mutable only so that the views can bring the state up to the frame they describe.
-    mutable EngineState state_;
+    // The state at the frame rendered up to, and the state after a window rendered ahead: a
+    // window used up only switches which is which. Mutable only so that the views can bring the
+    // state up to the frame they describe.
+    mutable EngineState states_[2];
+    mutable int live_ = 0;
+    EngineState& state() const { return states_[live_]; }
     mutable AheadWindow ahead_;
     EventQueue queue_;
     // The queue holds only messages a part of a block left for later frames.
