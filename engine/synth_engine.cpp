@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "engine/denormal_mode.h"
 
@@ -25,9 +24,8 @@ void SynthEngine::resetEngine(float sampleRate) {
     setSampleRate(sampleRate);
 }
 
-void SynthEngine::setSampleRate(float sampleRate) {
-    // Hosts tell the rate before every block; only a new one ends a window rendered ahead.
-    if (sampleRate > 0.0f && std::isfinite(sampleRate) && sampleRate != state().sampleRate) {
+void SynthEngine::changeSampleRate(float sampleRate) {
+    if (sampleRate > 0.0f && std::isfinite(sampleRate)) {
         catchUp();
         state().sampleRate = sampleRate;
     }
@@ -42,33 +40,8 @@ std::array<VoiceState, kNumVoices> SynthEngine::voices() const {
     return all;
 }
 
-namespace {
-
-// The few frames of a small block, copied in place rather than by a call to memmove.
-void copyShort(const float* from, int frames, float* to) {
-    int i = 0;
-    for (; i + 8 <= frames; i += 8) {
-        std::memcpy(to + i, from + i, 8 * sizeof(float));
-    }
-    for (; i < frames; ++i) {
-        to[i] = from[i];
-    }
-}
-
-}  // namespace
-
-void SynthEngine::processReplacing(float** outputs, std::int32_t sampleFrames, bool endsBlock) {
+void SynthEngine::processBlock(float** outputs, std::int32_t sampleFrames, bool endsBlock) {
     const int frames = sampleFrames > 0 ? sampleFrames : 0;
-    // A block that the window rendered ahead holds, with no event to apply, is only copied out:
-    // no arithmetic, so the floating-point modes need not be set for it.
-    if (queue_.size() == 0 && frames > 0 && ahead_.size - ahead_.used >= frames) {
-        const float* from = ahead_.samples + ahead_.used;
-        copyShort(from, frames, outputs[0]);
-        copyShort(from, frames, outputs[1]);
-        ahead_.used += frames;
-        queueCarriedOver_ = false;
-        return;
-    }
     const ScopedDenormalFlush flush;
     smallBlock_ = frames < kChunkFrames;
     float* left = outputs[0];

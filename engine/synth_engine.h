@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 #include "engine/event_queue.h"
@@ -28,7 +29,12 @@ class SynthEngine {
     // Clears every voice, the time base, the filter state and the queued events.
     void resetEngine(float sampleRate);
     // Used by every later note event and frame. A rate that is not a positive number is ignored.
-    void setSampleRate(float sampleRate);
+    // Hosts tell the rate before every block; only a new one ends a window rendered ahead.
+    void setSampleRate(float sampleRate) {
+        if (sampleRate != state().sampleRate) {
+            changeSampleRate(sampleRate);
+        }
+    }
 
     // Queues the MIDI messages of the coming block that the engine acts on (note-on, note-off,
     // all notes off, all sound off); each takes effect at its own frame. When the queue is full,
@@ -39,7 +45,19 @@ class SynthEngine {
     // after it. When the call renders only the first part of a block (`endsBlock` false), they
     // stay queued instead, their frames counted from the next call, so that every message keeps
     // its own frame across the parts.
-    void processReplacing(float** outputs, std::int32_t sampleFrames, bool endsBlock = true);
+    void processReplacing(float** outputs, std::int32_t sampleFrames, bool endsBlock = true) {
+        // A block that the window rendered ahead holds, with no event to apply, is only copied
+        // out: no arithmetic, so the floating-point modes need not be set for it.
+        if (queue_.size() == 0 && sampleFrames > 0 && ahead_.size - ahead_.used >= sampleFrames) {
+            const float* from = ahead_.samples + ahead_.used;
+            copyShort(from, sampleFrames, outputs[0]);
+            copyShort(from, sampleFrames, outputs[1]);
+            ahead_.used += sampleFrames;
+            queueCarriedOver_ = false;
+            return;
+        }
+        processBlock(outputs, sampleFrames, endsBlock);
+    }
 
     // Read-only views of the state at the frame the engine has rendered up to, copied out of the
     // voice pool.
@@ -63,6 +81,18 @@ class SynthEngine {
     }
 
   private:
+    // The few frames of a small block, copied in place rather than by a call to memmove.
+    static void copyShort(const float* from, std::int32_t frames, float* to) {
+        std::int32_t i = 0;
+        for (; i + 8 <= frames; i += 8) {
+            std::memcpy(to + i, from + i, 8 * sizeof(float));
+        }
+        for (; i < frames; ++i) {
+            to[i] = from[i];
+        }
+    }
+    void changeSampleRate(float sampleRate);
+    void processBlock(float** outputs, std::int32_t sampleFrames, bool endsBlock);
     void queueMessage(const MidiMessage& message);
     void applyQueued();
     void applyMessage(MidiMessage message);
