@@ -275,9 +275,8 @@ bool fillChainMaps(RenderScratch& s, int count, int frames, int lanes) {
             const FilterSteps& f = s.soundingVoice[i]->filter;
             chainMapThrough(t, termOf<true>(f.b1, 0), termOf<true>(f.b2, 0));
         }
-        for (int k = 0; k < lanes; k += n) {
-            store(t, k);
-        }
+        // The one map, at frame 0: the readers of a steady chunk's map read it there.
+        store(t, 0);
         anyGrows = !chainStable(t);
         // The inputs' terms, up to four vectors of frames side by side (their chains, each
         // waiting on its own previous voice, overlap), each voice's one b1 and b2 read once.
@@ -359,7 +358,8 @@ bool fillChainMaps(RenderScratch& s, int count, int frames, int lanes) {
     anyGrows = false;
     for (int k = 0; k < frames; ++k) {
         m.stateScale[k] = 1.0;
-        const ChainMap map{m.m11[k], m.m12[k], m.m21[k], m.m22[k], m.det[k]};
+        const int at = kAllSteady ? 0 : k;
+        const ChainMap map{m.m11[at], m.m12[at], m.m21[at], m.m22[at], m.det[at]};
         if (!chainGrows(map)) {
             continue;
         }
@@ -401,7 +401,7 @@ void stepFrame(RenderScratch& s, int count, int k, double& z1, double& z2) {
 // The state at the start of each frame, from `next` on: one composed step per frame, the serial
 // part of the chain; frames marked `stepped` go voice by voice instead. `z1`, `z2` are the state
 // at the start of frame `next`.
-template <bool kEveryStepRuns>
+template <bool kEveryStepRuns, bool kAllSteady>
 struct FrameStarts {
     using D1 = hn::CappedTag<double, 1>;
     hn::Vec<D1> z1, z2;
@@ -426,10 +426,12 @@ struct FrameStarts {
                 v2 = hn::Set(d1, b);
                 continue;
             }
-            const auto n1 = hn::MulAdd(hn::Set(d1, m.m11[k]), v1,
-                                       hn::MulAdd(hn::Set(d1, m.m12[k]), v2, hn::Set(d1, m.c1[k])));
-            v2 = hn::MulAdd(hn::Set(d1, m.m21[k]), v1,
-                            hn::MulAdd(hn::Set(d1, m.m22[k]), v2, hn::Set(d1, m.c2[k])));
+            const int at = kAllSteady ? 0 : k;
+            const auto n1 =
+                hn::MulAdd(hn::Set(d1, m.m11[at]), v1,
+                           hn::MulAdd(hn::Set(d1, m.m12[at]), v2, hn::Set(d1, m.c1[k])));
+            v2 = hn::MulAdd(hn::Set(d1, m.m21[at]), v1,
+                            hn::MulAdd(hn::Set(d1, m.m22[at]), v2, hn::Set(d1, m.c2[k])));
             v1 = n1;
         }
         z1 = v1;
@@ -568,7 +570,7 @@ int firstBeyondReach(RenderScratch& s, int count, const bool* stepped, int from,
 // reach (or not a number), or `frames`; then the starts past that frame's group are not run.
 template <bool kEveryStepRuns, bool kAllSteady>
 int runVoiceOutputs(RenderScratch& s, int count, const bool* stepped, int from, int frames,
-                    FrameStarts<kEveryStepRuns>& starts) {
+                    FrameStarts<kEveryStepRuns, kAllSteady>& starts) {
     const DD dd;
     const int n = static_cast<int>(hn::Lanes(dd));
     // Within the smallest reach of any voice, every step is within its own voice's reach; only
@@ -608,6 +610,29 @@ int runVoiceOutputs(RenderScratch& s, int count, const bool* stepped, int from, 
     return first;
 }
 
+// The frames' starts and outputs from the state z1, z2 at the chunk's start, which become the
+// state at its end. A frame in which a step would leave the state beyond its voice's reach is
+// marked `stepped`, and the frames after it start again from it.
+template <bool kEveryStepRuns, bool kAllSteady>
+void runFrames(RenderScratch& s, int count, bool* stepped, int frames, double& z1, double& z2) {
+    int from = 0;
+    for (;;) {
+        FrameStarts<kEveryStepRuns, kAllSteady> starts(z1, z2, from);
+        const int beyond =
+            runVoiceOutputs<kEveryStepRuns, kAllSteady>(s, count, stepped, from, frames, starts);
+        if (beyond == frames) {
+            z1 = hn::GetLane(starts.z1);
+            z2 = hn::GetLane(starts.z2);
+            return;
+        }
+        // Rarely: that frame goes voice by voice.
+        stepped[beyond] = true;
+        from = beyond;
+        z1 = s.chain.z1[beyond];
+        z2 = s.chain.z2[beyond];
+    }
+}
+
 // The shared filter state over the chunk: frame by frame, and within each frame by the voices
 // whose filter runs, in slot order. Each frame takes its composed step; a frame whose chain
 // grows, or in which a step would leave the state beyond its voice's reach, is stepped voice by
@@ -642,23 +667,10 @@ void runSharedFilter(LowpassState& filter, RenderScratch& s, int count, int fram
     }
     double z1 = filter.z1;
     double z2 = filter.z2;
-    int from = 0;
-    for (;;) {
-        FrameStarts<kEveryStepRuns> starts(z1, z2, from);
-        const int beyond = allSteady ? runVoiceOutputs<kEveryStepRuns, kEveryStepRuns>(
-                                           s, count, stepped, from, frames, starts)
-                                     : runVoiceOutputs<kEveryStepRuns, false>(s, count, stepped,
-                                                                              from, frames, starts);
-        if (beyond == frames) {
-            z1 = hn::GetLane(starts.z1);
-            z2 = hn::GetLane(starts.z2);
-            break;
-        }
-        // Rarely: that frame goes voice by voice, and the frames after it start again from it.
-        stepped[beyond] = true;
-        from = beyond;
-        z1 = s.chain.z1[beyond];
-        z2 = s.chain.z2[beyond];
+    if (allSteady) {
+        runFrames<kEveryStepRuns, kEveryStepRuns>(s, count, stepped, frames, z1, z2);
+    } else {
+        runFrames<kEveryStepRuns, false>(s, count, stepped, frames, z1, z2);
     }
     // The outputs of the frames stepped voice by voice.
     for (int k = 0; k < frames; ++k) {
