@@ -78,8 +78,8 @@ void SynthEngine::render(float* left, float* right, int begin, int end) {
     if (ahead_.size > ahead_.used && end > begin) {
         const int n = std::min(end - begin, ahead_.size - ahead_.used);
         const float* from = ahead_.samples + ahead_.used;
-        std::copy(from, from + n, left + begin);
-        std::copy(from, from + n, right + begin);
+        copyShort(from, n, left + begin);
+        copyShort(from, n, right + begin);
         ahead_.used += n;
         begin += n;
     }
