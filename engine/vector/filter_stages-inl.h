@@ -79,12 +79,11 @@ inline void storeFilterSteps(DD dd, const StepCoefficients<V>& c, V x, FilterSte
     hn::StoreU(c.b2, dd, f.frameB2 + k);
 }
 
-template <class V>
-HWY_INLINE V feedZ1Of(V direct, V b1) {
+// The feeds a1 x (2 - b1) and a1 x (1 - b2), for a vector of frames and for one frame.
+HWY_INLINE hn::Vec<DD> feedZ1Of(hn::Vec<DD> direct, hn::Vec<DD> b1) {
     return hn::Mul(direct, hn::Sub(hn::Set(DD(), 2.0), b1));
 }
-template <class V>
-HWY_INLINE V feedZ2Of(V direct, V b2) {
+HWY_INLINE hn::Vec<DD> feedZ2Of(hn::Vec<DD> direct, hn::Vec<DD> b2) {
     return hn::Mul(direct, hn::Sub(hn::Set(DD(), 1.0), b2));
 }
 inline double feedZ1Of(double direct, double b1) {
