@@ -11,7 +11,8 @@
 # amsynth and Nekobi are listed beside them for scale, and so are two songs of OpenTTD's MIDI set
 # (a busy blues and a slow song, default patches). Exit status: 0 when every target is met, 1
 # when one is missed, 2 when a render failed or a tool is missing. Installs amsynth, DPF's
-# plug-ins and the MIDI set when they are missing. Run after scripts/build.sh (BUILD_DIR: default build).
+# plug-ins and the MIDI set when they are missing. Run after scripts/build.sh (BUILD_DIR: default
+# build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${BUILD_DIR:-build}

@@ -15,4 +15,20 @@ std::string windowTitle(Display* display, Window window) {
     return title;
 }
 
+Window topLevelWindowTitled(Display* display, const std::string& title) {
+    Window root = 0, parent = 0, found = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
+    for (unsigned i = 0; i < count; ++i) {
+        if (windowTitle(display, children[i]) == title) {
+            found = children[i];
+        }
+    }
+    if (children != nullptr) {
+        XFree(children);
+    }
+    return found;
+}
+
 }  // namespace orvanta::test

@@ -25,22 +25,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-Window findWindow(Display* display, const std::string& title) {
-    Window root = 0, parent = 0, found = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
-    for (unsigned i = 0; i < count; ++i) {
-        if (test::windowTitle(display, children[i]) == title) {
-            found = children[i];
-        }
-    }
-    if (children != nullptr) {
-        XFree(children);
-    }
-    return found;
-}
-
 // Saves the window in <build>/artifacts and counts its dark (text) pixels above the button.
 int darkPixelsAboveTheButton(Display* display, Window window, int height, const std::string& name) {
     XImage* image = XGetImage(display, window, 0, 0, ErrorWindowLayout::kWidth,
@@ -134,7 +118,7 @@ TEST_F(ErrorWindowTest, AFailureIsShownInAWindowAndPrintedAndTheCloseButtonEndsT
         Window window = 0;
         ASSERT_TRUE(test::eventually(
             [&] {
-                window = findWindow(display, c.title);
+                window = test::topLevelWindowTitled(display, c.title);
                 return window != 0;
             },
             5s))

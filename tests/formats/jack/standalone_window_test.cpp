@@ -268,23 +268,9 @@ TEST(StandaloneProgramWindow, OpensTitledAndTheCloseButtonEndsTheProgram) {
     test::ChildProcess program({ORVANTA_KORVEL_PROGRAM, "--server", server.name(), "--name",
                                 "korvel-window-test", "--no-connect", "--preset", "glass bell"});
     Window found = 0;
-    const Atom wmName = XInternAtom(display, "WM_NAME", False);
-    (void)wmName;
     ASSERT_TRUE(test::eventually(
         [&] {
-            Window root = 0, parent = 0;
-            Window* children = nullptr;
-            unsigned count = 0;
-            XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
-            for (unsigned i = 0; i < count; ++i) {
-                if (test::windowTitle(display, children[i]) ==
-                    "Korvel - Glass Bell (korvel-window-test)") {
-                    found = children[i];
-                }
-            }
-            if (children != nullptr) {
-                XFree(children);
-            }
+            found = test::topLevelWindowTitled(display, "Korvel - Glass Bell (korvel-window-test)");
             return found != 0;
         },
         5s))
