@@ -3,13 +3,14 @@
 
 // Working memory of the vectorised render loop for one chunk of frames, owned by each engine so
 // that rendering never allocates. Nothing in it outlives a chunk but the note tangents, the
-// steady filters' terms and the noise oscillator's rotations, which are recomputed whenever what
-// they are of changes.
+// steady and following filters' terms and the noise oscillator's rotations, which are recomputed
+// whenever what they are of changes.
 #pragma once
 
 #include <cmath>
 #include <cstdint>
 
+#include "engine/following_filter.h"
 #include "engine/shared_lowpass.h"
 #include "engine/voice_state.h"
 
@@ -153,6 +154,7 @@ struct alignas(64) RenderScratch {
     VoiceChunk* soundingVoice[kNumVoices];
     NoteTangents noteTangents;
     SteadyFilter steady[kNumVoices];
+    FollowingFilter following[kNumVoices];
     NoiseScales noise;
 };
 

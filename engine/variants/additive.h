@@ -157,9 +157,9 @@ namespace hn = hwy::HWY_NAMESPACE;
 struct AdditiveVector {
     using Plain = Additive;
 
-    static hn::Vec<DF> cutoff(hn::Vec<DF> frequency, hn::Vec<DF> level, hn::Vec<DF> /*lfo*/,
-                              const FrameInputs& /*in*/) {
-        return ORVANTA_ADDITIVE_CUTOFF(frequency, level, hn::Set(DF(), 10.0f));
+    template <class V>
+    static V cutoff(V frequency, V level, V /*lfo*/, const FrameInputs& /*in*/) {
+        return ORVANTA_ADDITIVE_CUTOFF(frequency, level, hn::Set(hn::DFromV<V>(), 10.0f));
     }
 
     // (Amp1 sin t + Amp2 sin 2t + Amp3 sin 3t + Amp4 sin 4t) / 4 as sin t times a cubic in cos t:

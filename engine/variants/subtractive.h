@@ -126,8 +126,8 @@ namespace {
 struct SubtractiveVector {
     using Plain = Subtractive;
 
-    static hn::Vec<DF> cutoff(hn::Vec<DF> frequency, hn::Vec<DF> level, hn::Vec<DF> lfo,
-                              const FrameInputs& in) {
+    template <class V>
+    static V cutoff(V frequency, V level, V lfo, const FrameInputs& in) {
         return ORVANTA_SUBTRACTIVE_CUTOFF(frequency, level, lfo, in.vcfLfo != 0.0f);
     }
 

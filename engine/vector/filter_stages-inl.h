@@ -145,6 +145,93 @@ inline void fillFilterSteps(const float* cotangents, float damping, const ReachI
     f.reach = f.frameReach;
 }
 
+// A cubic's coefficients of offset^0 .. offset^3, each in every lane, and its value.
+struct CubicTerms {
+    hn::Vec<DD> c0, c1, c2, c3;
+
+    explicit CubicTerms(const double* terms)
+        : c0(hn::Set(DD(), terms[0])),
+          c1(hn::Set(DD(), terms[1])),
+          c2(hn::Set(DD(), terms[2])),
+          c3(hn::Set(DD(), terms[3])) {}
+
+    HWY_INLINE hn::Vec<DD> of(hn::Vec<DD> offset) const {
+        return hn::MulAdd(hn::MulAdd(hn::MulAdd(c3, offset, c2), offset, c1), offset, c0);
+    }
+};
+
+// The same for a cutoff that follows the LFO, from the note's cubics (following_filter.h): each
+// frame's terms from its cutoff's offset from the note. A frame whose offset lies beyond the
+// cubics' range (a level above the envelope's peak) takes the exact terms, lane by lane, so that
+// a frame's terms depend on the frame alone.
+template <bool kBroadband>
+void fillFollowingFilterStepsOf(FrameInputs in, const FollowingFilter& p, const float* filterLevel,
+                                const float* lfo, const ReachInputs reach, const float* signal,
+                                FilterSteps& f, int lanes) {
+    // The cutoff follows the LFO in every frame here: said so, the rule's choice folds away.
+    in.vcfLfo = 1.0f;
+    const DD dd;
+    const DHalfF dh;
+    const auto frequency = hn::Set(dh, p.frequency);
+    const auto widest = hn::Set(dd, static_cast<double>(kFollowingReach));
+    const auto one = hn::Set(dd, 1.0);
+    const CubicTerms a1(p.a1), b1(p.b1), b2(p.b2);
+    auto smallest = hn::Set(dd, HUGE_VAL);
+    for (int k = 0; k < lanes; k += static_cast<int>(hn::Lanes(dd))) {
+        // The cutoff as the plain loop rounds it; its offset from the note is exact.
+        const auto cutoff = VariantVector::cutoff(frequency, hn::LoadU(dh, filterLevel + k),
+                                                  hn::LoadU(dh, lfo + k), in);
+        const auto offset = hn::PromoteTo(dd, hn::Sub(cutoff, frequency));
+        StepCoefficients<hn::Vec<DD>> c{a1.of(offset), b1.of(offset), b2.of(offset)};
+        hn::Vec<DD> cot = one;
+        if (!kBroadband) {
+            cot = hn::Div(one, CubicTerms(p.tangent).of(offset));
+        }
+        // Not a number also takes the exact terms.
+        const auto covered = hn::Le(hn::Abs(offset), widest);
+        if (HWY_UNLIKELY(!hn::AllTrue(dd, covered))) {
+            const auto highest = hn::Set(dh, kMaxCutoffRatio * in.sampleRate);
+            const auto lowest = hn::Set(dh, kMinCutoff);
+            const auto limited =
+                hn::IfThenElse(hn::Lt(cutoff, highest),
+                               hn::IfThenElse(hn::Gt(cutoff, lowest), cutoff, lowest), highest);
+            const auto exactCot =
+                hn::PromoteTo(dd, cotangent(dh, hn::Div(hn::Mul(hn::Set(dh, kPi), limited),
+                                                        hn::Set(dh, in.sampleRate))));
+            const auto exact = stepCoefficients(dd, exactCot, hn::Set(dd, p.damping));
+            c = {hn::IfThenElse(covered, c.a1, exact.a1), hn::IfThenElse(covered, c.b1, exact.b1),
+                 hn::IfThenElse(covered, c.b2, exact.b2)};
+            cot = hn::IfThenElse(covered, cot, exactCot);
+        }
+        storeFilterSteps(dd, c, hn::PromoteTo(dd, hn::LoadU(dh, signal + k)), f, k);
+        if (!kBroadband) {
+            const auto frameReach = stateReach(dd, cot, reach);
+            hn::StoreU(frameReach, dd, f.frameReach + k);
+            smallest = hn::Min(smallest, frameReach);
+        }
+    }
+    if (!kBroadband) {
+        f.smallestReach = hn::GetLane(hn::MinOfLanes(dd, smallest));
+    }
+}
+
+inline void fillFollowingFilterSteps(const FrameInputs& in, const FollowingFilter& p,
+                                     const float* filterLevel, const float* lfo,
+                                     const ReachInputs& reach, const double* broadbandReach,
+                                     const float* signal, FilterSteps& f, int lanes) {
+    f.b1 = f.frameB1;
+    f.b2 = f.frameB2;
+    f.steady = false;
+    if (reach.broadband) {
+        fillFollowingFilterStepsOf<true>(in, p, filterLevel, lfo, reach, signal, f, lanes);
+        f.smallestReach = reach.broadbandReach;
+        f.reach = broadbandReach;
+    } else {
+        fillFollowingFilterStepsOf<false>(in, p, filterLevel, lfo, reach, signal, f, lanes);
+        f.reach = f.frameReach;
+    }
+}
+
 // The same for a cutoff that stays put over the chunk: one set of coefficients for every frame,
 // kept in `steady` from chunk to chunk while the cutoff, the damping and the reach's inputs stay.
 inline void fillSteadyFilterSteps(const FrameInputs& in, float frequency, float filterLevel,

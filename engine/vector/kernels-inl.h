@@ -124,8 +124,8 @@ void fillSines(Fractions&& fractions, const float* lfo, float* out, int lanes) {
 }
 
 // tan(y) for y in [0, pi/4], to within about 2 units in the last place.
-template <class V>
-V tangentNearZero(DF df, V y) {
+template <class D, class V>
+V tangentNearZero(D df, V y) {
     const auto z = hn::Mul(y, y);
     auto p = hn::MulAdd(hn::Set(df, 9.38540185543e-3f), z, hn::Set(df, 3.11992232697e-3f));
     p = hn::MulAdd(p, z, hn::Set(df, 2.44301354525e-2f));
@@ -137,8 +137,8 @@ V tangentNearZero(DF df, V y) {
 
 // 1 / tan(x) for x in (0, pi/2): 1 / tan(x) up to pi/4, tan(pi/2 - x) above, with pi/2 in two
 // parts so that the difference keeps its precision near pi/2.
-template <class V>
-V cotangent(DF df, V x) {
+template <class D, class V>
+V cotangent(D df, V x) {
     const auto quarterPi = hn::Set(df, 0.785398163f);
     const auto halfPiHigh = hn::Set(df, 1.57079637f);
     const auto halfPiLow = hn::Set(df, -4.37113883e-8f);

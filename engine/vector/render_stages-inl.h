@@ -66,6 +66,17 @@ inline void mixSignals(const RenderScratch& s, int count, float volume, float* m
     }
 }
 
+// Whether the slot's cubics serve its note's cutoff, which follows the LFO; set up first where
+// the note, the rate or Q changed.
+inline bool followingFilterOf(FollowingFilter& p, float frequency, float sampleRate,
+                              float filterQuality) {
+    const double q = lowpassDamping(filterQuality);
+    if (!p.valid || p.frequency != frequency || p.sampleRate != sampleRate || p.damping != q) {
+        prepareFollowingFilter(p, frequency, sampleRate, q);
+    }
+    return p.usable;
+}
+
 // Renders one chunk of the sounding voices. True when a voice's release ended in it, so that
 // the voice may have fallen silent.
 inline bool renderChunk(EngineState& state, const FrameInputs& in, RenderScratch& s, int count,
@@ -143,6 +154,10 @@ inline bool renderChunk(EngineState& state, const FrameInputs& in, RenderScratch
             if (run.steady && !cutoffFollowsLfo) {
                 fillSteadyFilterSteps(in, pool.frequency[v], pool.filterLevel[v], reach, c.signal,
                                       c.filter, s.steady[v], lanes);
+            } else if (cutoffFollowsLfo && followingFilterOf(s.following[v], pool.frequency[v],
+                                                             in.sampleRate, in.filterQuality)) {
+                fillFollowingFilterSteps(in, s.following[v], c.filterLevel, s.lfo, reach,
+                                         s.broadbandReach, c.signal, c.filter, lanes);
             } else {
                 fillCotangents(in, pool.frequency[v], c.filterLevel, s.lfo, s.cotangent, lanes);
                 fillFilterSteps(s.cotangent, in.filterQuality, reach, s.broadbandReach, c.signal,

@@ -191,6 +191,27 @@ std::vector<Performance> performances() {
          .frames = 96000,
          .setup = {{param::kFilterBypass, 0}, {param::kAttack, 0}, {param::kFilterAttack, 0}},
          .cues = {{0, chord(0, 10, 1), {}}}});
+    if constexpr (kSubtractive) {
+        // Cutoffs moved by the LFO next to the cutoff's limits, at the largest fQual; a note
+        // whose cutoff would cross the upper limit; and filter levels far beyond the envelope's
+        // usual peak, which move the lowest notes' cutoffs onto the lower limit.
+        const std::vector<ParamChange> limits{{param::kFilterBypass, 0},
+                                              {param::kNoise, 1},
+                                              {param::kLfoFreq, 16},
+                                              {param::kFilterAttack, 0},
+                                              {param::kFilterQuality, 2}};
+        add({.name = "LfoMovedCutoffsAtTheLimits",
+             .sampleRate = 22050,
+             .frames = 22050,
+             .setup = limits,
+             .cues = {{0, {on(0), on(1), on(123), on(124), on(125)}, {}}}});
+        std::vector<ParamChange> beyond = limits;
+        beyond.push_back({param::kFilterSustain, 16});
+        add({.name = "LfoMovedCutoffsBeyondThePeak",
+             .frames = 22050,
+             .setup = beyond,
+             .cues = {{0, chord(0, 4, 12), {}}}});
+    }
     add({.name = "ReleasedToSilence",
          .frames = 88200,
          .setup = {{param::kFilterBypass, 0},
