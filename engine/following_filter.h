@@ -2,12 +2,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // A filter whose cutoff follows the LFO: the note's frequency plus the filter envelope's level
-// times the LFO, so within about 1 Hz of the note. Over so narrow a range a1, b1, b2 and the
-// tangent are smooth enough that cubics in the cutoff's offset from the note give them to double
-// precision: their nearest singularities (where t^2 + q t + 1 = 0, t = tan(angle)) lie an angle
-// of order 1 away, the range at most pi x 1 Hz / fs wide. The cubics interpolate the exact terms
-// at four Chebyshev nodes, so the render loop forms each frame's terms with nine multiply-adds
-// instead of a tangent and two divisions.
+// times the LFO, so within about 1 Hz of the note. Over so narrow a range of angles a1, b1, b2
+// and the tangent are smooth enough that cubics in the angle's offset from the note's give them
+// to double precision: their nearest singularities (where t^2 + q t + 1 = 0, t = tan(angle))
+// lie an angle of order 1 away, the range at most pi x 1 Hz / fs wide. The cubics interpolate the
+// exact terms at four Chebyshev nodes, so the render loop forms each frame's terms with nine
+// multiply-adds instead of a tangent and two divisions. The angle itself is rounded as
+// lowpassAngle rounds it: near half the rate that rounding moves the cotangent far more than
+// the tangent's own.
 #pragma once
 
 #include <cmath>
@@ -18,21 +20,24 @@
 namespace orvanta {
 
 constexpr int kFollowingTerms = 4;  // a cubic
-// The widest offset from the note the cubics cover: the filter envelope's peak of 1 times the
-// LFO's, with room for the rounding of the envelope's steps and of the cutoff. A frame beyond it
-// takes the exact terms.
-constexpr float kFollowingReach = 1.00390625f;  // 1 + 2^-8
+// The widest cutoff offset from the note the cubics cover, in Hz: the filter envelope's peak of
+// 1 times the LFO's, with room for the rounding of the envelope's steps and of the cutoff. A
+// frame beyond it takes the exact terms.
+constexpr double kFollowingReach = 1.00390625;  // 1 + 2^-8
 // The cubics are not used above this Q: the larger Q, the nearer a singularity comes to the real
 // angles (a real root of t^2 + q t + 1 near -1/q).
 constexpr double kFollowingMaxDamping = 4.0;
 
-// The cubics of one slot's note: the coefficients of offset^0 .. offset^3, offset in Hz.
+// The cubics of one slot's note: the coefficients of offset^0 .. offset^3, the offset being the
+// frame's angle less the note's, both as lowpassAngle forms them.
 struct FollowingFilter {
     bool valid;   // the cubics are of the fields below
-    bool usable;  // the note's cutoff stays clear of the limits and Q is within range
+    bool usable;  // the note's cutoffs stay clear of the limits and Q is within range
     float frequency;
     float sampleRate;
     double damping;
+    float noteAngle;     // lowpassAngle of the note
+    float widestOffset;  // of the angles the cubics cover
     double nodeTangent[kFollowingTerms];
     double a1[kFollowingTerms];
     double b1[kFollowingTerms];
@@ -45,8 +50,9 @@ inline double followingNode(int j) {
     return std::cos(kTwoPiPrecise * (2 * j + 1) / (4 * kFollowingTerms));
 }
 
-// The cubic through the values at the nodes, as coefficients of offset^m.
-inline void followingCubic(const double (&atNode)[kFollowingTerms],
+// The cubic through the values at the nodes of the offsets within +-`widest`, as coefficients
+// of offset^m.
+inline void followingCubic(const double (&atNode)[kFollowingTerms], double widest,
                            double (&cubic)[kFollowingTerms]) {
     double chebyshev[kFollowingTerms];
     for (int m = 0; m < kFollowingTerms; ++m) {
@@ -56,8 +62,8 @@ inline void followingCubic(const double (&atNode)[kFollowingTerms],
         }
         chebyshev[m] = (m == 0 ? 1.0 : 2.0) * sum / kFollowingTerms;
     }
-    // T0 = 1, T1 = s, T2 = 2 s^2 - 1, T3 = 4 s^3 - 3 s, with s = offset / kFollowingReach.
-    const double r = kFollowingReach;
+    // T0 = 1, T1 = s, T2 = 2 s^2 - 1, T3 = 4 s^3 - 3 s, with s = offset / widest.
+    const double r = widest;
     cubic[0] = chebyshev[0] - chebyshev[2];
     cubic[1] = (chebyshev[1] - 3.0 * chebyshev[3]) / r;
     cubic[2] = 2.0 * chebyshev[2] / (r * r);
@@ -72,18 +78,23 @@ inline void prepareFollowingFilter(FollowingFilter& p, float frequency, float sa
     p.frequency = frequency;
     p.sampleRate = sampleRate;
     p.damping = damping;
-    // Every cutoff of the range stays within lowpassAngle's limits, where the cutoff less the
-    // note is exact in single precision (the note at least twice the range).
-    const double lowest = static_cast<double>(frequency) - kFollowingReach;
+    // Every cutoff within a hundredth beyond the range stays within lowpassAngle's limits; the
+    // angles' offsets from the note's are exact in single precision (the note at least twice
+    // the range).
+    const double margin = 1.01 * kFollowingReach;
     const double highest = static_cast<double>(kMaxCutoffRatio * sampleRate);
-    p.usable = std::isfinite(frequency) && frequency >= 4.0f && lowest > kMinCutoff &&
-               static_cast<double>(frequency) + kFollowingReach < highest &&
-               damping <= kFollowingMaxDamping;
+    p.usable = std::isfinite(frequency) && frequency >= 4.0f &&
+               static_cast<double>(frequency) - margin > kMinCutoff &&
+               static_cast<double>(frequency) + margin < highest && damping <= kFollowingMaxDamping;
     if (!sameNote) {
+        p.noteAngle = lowpassAngle(frequency, sampleRate);
+        // The angle of the range's widest offset, with room for the angles' rounding.
+        p.widestOffset =
+            static_cast<float>(static_cast<double>(kPi) * kFollowingReach / sampleRate * 1.001);
         for (int j = 0; j < kFollowingTerms; ++j) {
-            const double cutoff = frequency + kFollowingReach * followingNode(j);
-            // The angle as lowpassAngle forms it, with its pi, in exact arithmetic.
-            p.nodeTangent[j] = std::tan(static_cast<double>(kPi) * cutoff / sampleRate);
+            const double angle =
+                static_cast<double>(p.noteAngle) + p.widestOffset * followingNode(j);
+            p.nodeTangent[j] = std::tan(angle);
         }
     }
     if (!p.usable) {
@@ -98,10 +109,10 @@ inline void prepareFollowingFilter(FollowingFilter& p, float frequency, float sa
         b1[j] = 2.0 * (t * t - 1.0) / below;
         b2[j] = (t * t - damping * t + 1.0) / below;
     }
-    followingCubic(a1, p.a1);
-    followingCubic(b1, p.b1);
-    followingCubic(b2, p.b2);
-    followingCubic(p.nodeTangent, p.tangent);
+    followingCubic(a1, p.widestOffset, p.a1);
+    followingCubic(b1, p.widestOffset, p.b1);
+    followingCubic(b2, p.widestOffset, p.b2);
+    followingCubic(p.nodeTangent, p.widestOffset, p.tangent);
 }
 
 }  // namespace orvanta

@@ -109,8 +109,10 @@ struct NoteTangents {
 // The noise oscillator's scaling sine is turned from a seed over groups of frames (four, or a
 // double vector where that holds more), seeded exactly at every segment of frames. Both are
 // counted from frame 0 of the time base, so that a sample does not depend on where a block or a
-// chunk begins.
-constexpr int kNoiseSegmentFrames = 64;
+// chunk begins. Each group is turned from the seed directly, so a longer segment costs no
+// accuracy; 256 frames rather than 64 takes three quarters of the seeds' double-precision sines
+// off ten noise voices' time (about 5 %).
+constexpr int kNoiseSegmentFrames = 256;
 constexpr int kNoiseMaxGroupFrames = 8;
 constexpr int kNoiseMaxSegmentGroups = kNoiseSegmentFrames / 4;
 
@@ -145,6 +147,7 @@ struct alignas(64) RenderScratch {
     double time[kChunkFrames];
     float lfo[kChunkFrames];
     float cotangent[kChunkFrames];
+    float angleOffset[kChunkFrames];  // of a cutoff that follows the LFO, from its note's
     float mix[kChunkFrames];
     // The reach of every frame when the filter's input is broadband.
     double broadbandReach[kChunkFrames];

@@ -161,27 +161,23 @@ struct CubicTerms {
 };
 
 // The same for a cutoff that follows the LFO, from the note's cubics (following_filter.h): each
-// frame's terms from its cutoff's offset from the note. A frame whose offset lies beyond the
-// cubics' range (a level above the envelope's peak) takes the exact terms, lane by lane, so that
-// a frame's terms depend on the frame alone.
+// frame's terms from its angle's offset from the note's, which `offsets` holds. A frame whose
+// offset lies beyond the cubics' range (a level above the envelope's peak) takes the exact
+// terms, lane by lane, so that a frame's terms depend on the frame alone.
 template <bool kBroadband>
 void fillFollowingFilterStepsOf(FrameInputs in, const FollowingFilter& p, const float* filterLevel,
-                                const float* lfo, const ReachInputs reach, const float* signal,
-                                FilterSteps& f, int lanes) {
+                                const float* lfo, const float* offsets, const ReachInputs reach,
+                                const float* signal, FilterSteps& f, int lanes) {
     // The cutoff follows the LFO in every frame here: said so, the rule's choice folds away.
     in.vcfLfo = 1.0f;
     const DD dd;
     const DHalfF dh;
-    const auto frequency = hn::Set(dh, p.frequency);
-    const auto widest = hn::Set(dd, static_cast<double>(kFollowingReach));
+    const auto widest = hn::Set(dd, static_cast<double>(p.widestOffset));
     const auto one = hn::Set(dd, 1.0);
     const CubicTerms a1(p.a1), b1(p.b1), b2(p.b2);
     auto smallest = hn::Set(dd, HUGE_VAL);
     for (int k = 0; k < lanes; k += static_cast<int>(hn::Lanes(dd))) {
-        // The cutoff as the plain loop rounds it; its offset from the note is exact.
-        const auto cutoff = VariantVector::cutoff(frequency, hn::LoadU(dh, filterLevel + k),
-                                                  hn::LoadU(dh, lfo + k), in);
-        const auto offset = hn::PromoteTo(dd, hn::Sub(cutoff, frequency));
+        const auto offset = hn::PromoteTo(dd, hn::LoadU(dh, offsets + k));
         StepCoefficients<hn::Vec<DD>> c{a1.of(offset), b1.of(offset), b2.of(offset)};
         hn::Vec<DD> cot = one;
         if (!kBroadband) {
@@ -190,6 +186,9 @@ void fillFollowingFilterStepsOf(FrameInputs in, const FollowingFilter& p, const 
         // Not a number also takes the exact terms.
         const auto covered = hn::Le(hn::Abs(offset), widest);
         if (HWY_UNLIKELY(!hn::AllTrue(dd, covered))) {
+            const auto frequency = hn::Set(dh, p.frequency);
+            const auto cutoff = VariantVector::cutoff(frequency, hn::LoadU(dh, filterLevel + k),
+                                                      hn::LoadU(dh, lfo + k), in);
             const auto highest = hn::Set(dh, kMaxCutoffRatio * in.sampleRate);
             const auto lowest = hn::Set(dh, kMinCutoff);
             const auto limited =
@@ -215,19 +214,40 @@ void fillFollowingFilterStepsOf(FrameInputs in, const FollowingFilter& p, const 
     }
 }
 
+// Each frame's angle less the note's, the angle formed from the cutoff as lowpassAngle forms
+// it; exact in single precision where the cubics cover it. Frames beyond them have their
+// cutoffs limited again where their terms are formed.
+inline void fillFollowingOffsets(FrameInputs in, const FollowingFilter& p, const float* filterLevel,
+                                 const float* lfo, float* offsets, int lanes) {
+    in.vcfLfo = 1.0f;
+    const DF df;
+    const auto frequency = hn::Set(df, p.frequency);
+    const auto pi = hn::Set(df, kPi);
+    const auto rate = hn::Set(df, in.sampleRate);
+    const auto noteAngle = hn::Set(df, p.noteAngle);
+    for (int k = 0; k < lanes; k += static_cast<int>(hn::Lanes(df))) {
+        const auto cutoff = VariantVector::cutoff(frequency, hn::LoadU(df, filterLevel + k),
+                                                  hn::LoadU(df, lfo + k), in);
+        hn::StoreU(hn::Sub(hn::Div(hn::Mul(pi, cutoff), rate), noteAngle), df, offsets + k);
+    }
+}
+
 inline void fillFollowingFilterSteps(const FrameInputs& in, const FollowingFilter& p,
                                      const float* filterLevel, const float* lfo,
                                      const ReachInputs& reach, const double* broadbandReach,
-                                     const float* signal, FilterSteps& f, int lanes) {
+                                     const float* signal, float* offsets, FilterSteps& f,
+                                     int lanes) {
+    fillFollowingOffsets(in, p, filterLevel, lfo, offsets, lanes);
     f.b1 = f.frameB1;
     f.b2 = f.frameB2;
     f.steady = false;
     if (reach.broadband) {
-        fillFollowingFilterStepsOf<true>(in, p, filterLevel, lfo, reach, signal, f, lanes);
+        fillFollowingFilterStepsOf<true>(in, p, filterLevel, lfo, offsets, reach, signal, f, lanes);
         f.smallestReach = reach.broadbandReach;
         f.reach = broadbandReach;
     } else {
-        fillFollowingFilterStepsOf<false>(in, p, filterLevel, lfo, reach, signal, f, lanes);
+        fillFollowingFilterStepsOf<false>(in, p, filterLevel, lfo, offsets, reach, signal, f,
+                                          lanes);
         f.reach = f.frameReach;
     }
 }

@@ -157,7 +157,8 @@ inline bool renderChunk(EngineState& state, const FrameInputs& in, RenderScratch
             } else if (cutoffFollowsLfo && followingFilterOf(s.following[v], pool.frequency[v],
                                                              in.sampleRate, in.filterQuality)) {
                 fillFollowingFilterSteps(in, s.following[v], c.filterLevel, s.lfo, reach,
-                                         s.broadbandReach, c.signal, c.filter, lanes);
+                                         s.broadbandReach, c.signal, s.angleOffset, c.filter,
+                                         lanes);
             } else {
                 fillCotangents(in, pool.frequency[v], c.filterLevel, s.lfo, s.cotangent, lanes);
                 fillFilterSteps(s.cotangent, in.filterQuality, reach, s.broadbandReach, c.signal,

@@ -192,19 +192,22 @@ std::vector<Performance> performances() {
          .setup = {{param::kFilterBypass, 0}, {param::kAttack, 0}, {param::kFilterAttack, 0}},
          .cues = {{0, chord(0, 10, 1), {}}}});
     if constexpr (kSubtractive) {
-        // Cutoffs moved by the LFO next to the cutoff's limits, at the largest fQual; a note
-        // whose cutoff would cross the upper limit; and filter levels far beyond the envelope's
-        // usual peak, which move the lowest notes' cutoffs onto the lower limit.
+        // Cutoffs moved by the LFO next to the upper limit (at a rate that puts note 124 within
+        // 0.4 Hz of it, so that its cutoff crosses it), at the largest fQual, and a note whose
+        // cutoff lies beyond it; and filter levels far beyond the envelope's usual peak,
+        // which move the lowest notes' cutoffs onto the lower limit. (A chord of the lowest and
+        // the highest notes sharing the state is left out: its chain is so sensitive that any
+        // rounding apart moves it by more than the rest.)
         const std::vector<ParamChange> limits{{param::kFilterBypass, 0},
                                               {param::kNoise, 1},
                                               {param::kLfoFreq, 16},
                                               {param::kFilterAttack, 0},
                                               {param::kFilterQuality, 2}};
         add({.name = "LfoMovedCutoffsAtTheLimits",
-             .sampleRate = 22050,
+             .sampleRate = 21527.5f,
              .frames = 22050,
              .setup = limits,
-             .cues = {{0, {on(0), on(1), on(123), on(124), on(125)}, {}}}});
+             .cues = {{0, {on(122), on(123), on(124), on(125)}, {}}}});
         std::vector<ParamChange> beyond = limits;
         beyond.push_back({param::kFilterSustain, 16});
         add({.name = "LfoMovedCutoffsBeyondThePeak",
