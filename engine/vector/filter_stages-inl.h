@@ -163,8 +163,9 @@ struct CubicTerms {
 // The same for a cutoff that follows the LFO, from the note's cubics (following_filter.h): each
 // frame's terms from its angle's offset from the note's, which `offsets` holds. A frame whose
 // offset lies beyond the cubics' range (a level above the envelope's peak) takes the exact
-// terms, lane by lane, so that a frame's terms depend on the frame alone.
-template <bool kBroadband>
+// terms, lane by lane, so that a frame's terms depend on the frame alone; `kAllCovered` when
+// the chunk has no such frame.
+template <bool kBroadband, bool kAllCovered>
 void fillFollowingFilterStepsOf(FrameInputs in, const FollowingFilter& p, const float* filterLevel,
                                 const float* lfo, const float* offsets, const ReachInputs reach,
                                 const float* signal, FilterSteps& f, int lanes) {
@@ -185,7 +186,7 @@ void fillFollowingFilterStepsOf(FrameInputs in, const FollowingFilter& p, const 
         }
         // Not a number also takes the exact terms.
         const auto covered = hn::Le(hn::Abs(offset), widest);
-        if (HWY_UNLIKELY(!hn::AllTrue(dd, covered))) {
+        if (!kAllCovered && HWY_UNLIKELY(!hn::AllTrue(dd, covered))) {
             const auto frequency = hn::Set(dh, p.frequency);
             const auto cutoff = VariantVector::cutoff(frequency, hn::LoadU(dh, filterLevel + k),
                                                       hn::LoadU(dh, lfo + k), in);
@@ -216,8 +217,8 @@ void fillFollowingFilterStepsOf(FrameInputs in, const FollowingFilter& p, const 
 
 // Each frame's angle less the note's, the angle formed from the cutoff as lowpassAngle forms
 // it; exact in single precision where the cubics cover it. Frames beyond them have their
-// cutoffs limited again where their terms are formed.
-inline void fillFollowingOffsets(FrameInputs in, const FollowingFilter& p, const float* filterLevel,
+// cutoffs limited again where their terms are formed. True when the cubics cover every frame.
+inline bool fillFollowingOffsets(FrameInputs in, const FollowingFilter& p, const float* filterLevel,
                                  const float* lfo, float* offsets, int lanes) {
     in.vcfLfo = 1.0f;
     const DF df;
@@ -225,11 +226,16 @@ inline void fillFollowingOffsets(FrameInputs in, const FollowingFilter& p, const
     const auto pi = hn::Set(df, kPi);
     const auto rate = hn::Set(df, in.sampleRate);
     const auto noteAngle = hn::Set(df, p.noteAngle);
+    const auto widest = hn::Set(df, p.widestOffset);
+    auto covered = hn::Eq(widest, widest);
     for (int k = 0; k < lanes; k += static_cast<int>(hn::Lanes(df))) {
         const auto cutoff = VariantVector::cutoff(frequency, hn::LoadU(df, filterLevel + k),
                                                   hn::LoadU(df, lfo + k), in);
-        hn::StoreU(hn::Sub(hn::Div(hn::Mul(pi, cutoff), rate), noteAngle), df, offsets + k);
+        const auto offset = hn::Sub(hn::Div(hn::Mul(pi, cutoff), rate), noteAngle);
+        hn::StoreU(offset, df, offsets + k);
+        covered = hn::And(covered, hn::Le(hn::Abs(offset), widest));
     }
+    return hn::AllTrue(df, covered);
 }
 
 inline void fillFollowingFilterSteps(const FrameInputs& in, const FollowingFilter& p,
@@ -237,17 +243,22 @@ inline void fillFollowingFilterSteps(const FrameInputs& in, const FollowingFilte
                                      const ReachInputs& reach, const double* broadbandReach,
                                      const float* signal, float* offsets, FilterSteps& f,
                                      int lanes) {
-    fillFollowingOffsets(in, p, filterLevel, lfo, offsets, lanes);
+    const bool allCovered = fillFollowingOffsets(in, p, filterLevel, lfo, offsets, lanes);
     f.b1 = f.frameB1;
     f.b2 = f.frameB2;
     f.steady = false;
+    const auto fill = [&](auto broadband, auto covered) {
+        fillFollowingFilterStepsOf<decltype(broadband)::value, decltype(covered)::value>(
+            in, p, filterLevel, lfo, offsets, reach, signal, f, lanes);
+    };
+    using Yes = std::true_type;
+    using No = std::false_type;
     if (reach.broadband) {
-        fillFollowingFilterStepsOf<true>(in, p, filterLevel, lfo, offsets, reach, signal, f, lanes);
+        allCovered ? fill(Yes(), Yes()) : fill(Yes(), No());
         f.smallestReach = reach.broadbandReach;
         f.reach = broadbandReach;
     } else {
-        fillFollowingFilterStepsOf<false>(in, p, filterLevel, lfo, offsets, reach, signal, f,
-                                          lanes);
+        allCovered ? fill(No(), Yes()) : fill(No(), No());
         f.reach = f.frameReach;
     }
 }
