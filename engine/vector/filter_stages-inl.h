@@ -33,6 +33,18 @@ namespace hn = hwy::HWY_NAMESPACE;
 
 using VariantVector = VectorForm<Variant>::Type;
 
+// The cotangent of the filter's angle for a vector of cutoffs, the angle as lowpassAngle forms it.
+template <class D, class V>
+HWY_INLINE V cotangentOfCutoff(D d, V cutoff, float sampleRate) {
+    const auto highest = hn::Set(d, kMaxCutoffRatio * sampleRate);
+    const auto lowest = hn::Set(d, kMinCutoff);
+    // As lowpassAngle: a cutoff that is not a number takes the upper limit.
+    const auto limited = hn::IfThenElse(
+        hn::Lt(cutoff, highest), hn::IfThenElse(hn::Gt(cutoff, lowest), cutoff, lowest), highest);
+    // As lowpassAngle forms it: a product with pi/fs would round differently.
+    return cotangent(d, hn::Div(hn::Mul(hn::Set(d, kPi), limited), hn::Set(d, sampleRate)));
+}
+
 // The voice's filter cutoff per frame, by the variant's rule, then the cotangent of the filter's
 // angle. `in` is a copy the stores cannot reach, so that the rule's choices stay out of the loop.
 template <bool kFollowsLfo>
@@ -40,19 +52,10 @@ void fillCotangentsOf(const FrameInputs in, float frequency, const float* filter
                       const float* lfo, float* cotangents, int lanes) {
     const DF df;
     const auto f = hn::Set(df, frequency);
-    const auto highest = hn::Set(df, kMaxCutoffRatio * in.sampleRate);
-    const auto lowest = hn::Set(df, kMinCutoff);
-    const auto rate = hn::Set(df, in.sampleRate);
-    const auto pi = hn::Set(df, kPi);
     for (int k = 0; k < lanes; k += static_cast<int>(hn::Lanes(df))) {
         const auto moved = kFollowsLfo ? hn::LoadU(df, lfo + k) : hn::Zero(df);
         const auto cutoff = VariantVector::cutoff(f, hn::LoadU(df, filterLevel + k), moved, in);
-        // As lowpassAngle: a cutoff that is not a number takes the upper limit.
-        const auto limited =
-            hn::IfThenElse(hn::Lt(cutoff, highest),
-                           hn::IfThenElse(hn::Gt(cutoff, lowest), cutoff, lowest), highest);
-        // As lowpassAngle forms it: a product with pi/fs would round differently.
-        hn::StoreU(cotangent(df, hn::Div(hn::Mul(pi, limited), rate)), df, cotangents + k);
+        hn::StoreU(cotangentOfCutoff(df, cutoff, in.sampleRate), df, cotangents + k);
     }
 }
 
@@ -190,14 +193,7 @@ void fillFollowingFilterStepsOf(FrameInputs in, const FollowingFilter& p, const 
             const auto frequency = hn::Set(dh, p.frequency);
             const auto cutoff = VariantVector::cutoff(frequency, hn::LoadU(dh, filterLevel + k),
                                                       hn::LoadU(dh, lfo + k), in);
-            const auto highest = hn::Set(dh, kMaxCutoffRatio * in.sampleRate);
-            const auto lowest = hn::Set(dh, kMinCutoff);
-            const auto limited =
-                hn::IfThenElse(hn::Lt(cutoff, highest),
-                               hn::IfThenElse(hn::Gt(cutoff, lowest), cutoff, lowest), highest);
-            const auto exactCot =
-                hn::PromoteTo(dd, cotangent(dh, hn::Div(hn::Mul(hn::Set(dh, kPi), limited),
-                                                        hn::Set(dh, in.sampleRate))));
+            const auto exactCot = hn::PromoteTo(dd, cotangentOfCutoff(dh, cutoff, in.sampleRate));
             const auto exact = stepCoefficients(dd, exactCot, hn::Set(dd, p.damping));
             c = {hn::IfThenElse(covered, c.a1, exact.a1), hn::IfThenElse(covered, c.b1, exact.b1),
                  hn::IfThenElse(covered, c.b2, exact.b2)};
