@@ -169,23 +169,22 @@ struct CubicTerms {
 // terms, lane by lane, so that a frame's terms depend on the frame alone; `kAllCovered` when
 // the chunk has no such frame.
 template <bool kBroadband, bool kAllCovered>
-void fillFollowingFilterStepsOf(FrameInputs in, const FollowingFilter& p, const float* filterLevel,
-                                const float* lfo, const float* offsets, const ReachInputs reach,
-                                const float* signal, FilterSteps& f, int lanes) {
-    // The cutoff follows the LFO in every frame here: said so, the rule's choice folds away.
-    in.vcfLfo = 1.0f;
+void fillFollowingFilterStepsOf(const FrameInputs in, const FollowingFilter& p,
+                                const float* filterLevel, const float* lfo, const float* offsets,
+                                const ReachInputs reach, const float* signal, FilterSteps& f,
+                                int lanes) {
     const DD dd;
     const DHalfF dh;
     const auto widest = hn::Set(dd, static_cast<double>(p.widestOffset));
     const auto one = hn::Set(dd, 1.0);
-    const CubicTerms a1(p.a1), b1(p.b1), b2(p.b2);
+    const CubicTerms a1(p.a1), b1(p.b1), b2(p.b2), tangent(p.tangent);
     auto smallest = hn::Set(dd, HUGE_VAL);
     for (int k = 0; k < lanes; k += static_cast<int>(hn::Lanes(dd))) {
         const auto offset = hn::PromoteTo(dd, hn::LoadU(dh, offsets + k));
         StepCoefficients<hn::Vec<DD>> c{a1.of(offset), b1.of(offset), b2.of(offset)};
         hn::Vec<DD> cot = one;
         if (!kBroadband) {
-            cot = hn::Div(one, CubicTerms(p.tangent).of(offset));
+            cot = hn::Div(one, tangent.of(offset));
         }
         // Not a number also takes the exact terms.
         const auto covered = hn::Le(hn::Abs(offset), widest);
@@ -214,9 +213,9 @@ void fillFollowingFilterStepsOf(FrameInputs in, const FollowingFilter& p, const 
 // Each frame's angle less the note's, the angle formed from the cutoff as lowpassAngle forms
 // it; exact in single precision where the cubics cover it. Frames beyond them have their
 // cutoffs limited again where their terms are formed. True when the cubics cover every frame.
-inline bool fillFollowingOffsets(FrameInputs in, const FollowingFilter& p, const float* filterLevel,
-                                 const float* lfo, float* offsets, int lanes) {
-    in.vcfLfo = 1.0f;
+inline bool fillFollowingOffsets(const FrameInputs in, const FollowingFilter& p,
+                                 const float* filterLevel, const float* lfo, float* offsets,
+                                 int lanes) {
     const DF df;
     const auto frequency = hn::Set(df, p.frequency);
     const auto pi = hn::Set(df, kPi);
@@ -239,13 +238,16 @@ inline void fillFollowingFilterSteps(const FrameInputs& in, const FollowingFilte
                                      const ReachInputs& reach, const double* broadbandReach,
                                      const float* signal, float* offsets, FilterSteps& f,
                                      int lanes) {
-    const bool allCovered = fillFollowingOffsets(in, p, filterLevel, lfo, offsets, lanes);
+    // The cutoff follows the LFO in every frame here: said so, the rule's choice folds away.
+    FrameInputs following = in;
+    following.vcfLfo = 1.0f;
+    const bool allCovered = fillFollowingOffsets(following, p, filterLevel, lfo, offsets, lanes);
     f.b1 = f.frameB1;
     f.b2 = f.frameB2;
     f.steady = false;
     const auto fill = [&](auto broadband, auto covered) {
         fillFollowingFilterStepsOf<decltype(broadband)::value, decltype(covered)::value>(
-            in, p, filterLevel, lfo, offsets, reach, signal, f, lanes);
+            following, p, filterLevel, lfo, offsets, reach, signal, f, lanes);
     };
     using Yes = std::true_type;
     using No = std::false_type;
