@@ -215,6 +215,9 @@ TEST_P(StandaloneOnJack, KeepsPlayingAcrossAPeriodChange) {
     MidiPlayer player(server.name(), held, kRate);
     ASSERT_TRUE(player.activate());
     ASSERT_TRUE(player.connect(player.outputPort(), program.client + ":midi_in"));
+    // A connection reaches the server's running graph a cycle or so after the call returns: a
+    // note sent at once can go nowhere.
+    std::this_thread::sleep_for(50ms);
     player.start();
     ASSERT_TRUE(eventually([&] { return player.finished(); }, 2s));
 
