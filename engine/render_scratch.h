@@ -38,6 +38,8 @@ struct FilterSteps {
     double frameB1[kChunkFrames];
     double frameB2[kChunkFrames];
     double frameReach[kChunkFrames];
+    // f1 + the previous step's f2, which the chain's recurrence in z1 adds at this step.
+    double chainFeed[kChunkFrames];
 };
 
 // The terms of a voice's filter whose cutoff stays put, kept while what they are of stays.
@@ -84,6 +86,8 @@ struct ChainMaps {
     double c2[kChunkFrames];
     // The factor for the state before each step of a frame: 1 where the chain does not grow.
     double stateScale[kChunkFrames];
+    // A bound on every step's a1 x (1 - b2) in the chunk.
+    double feedBound;
     // The state at the start of each frame.
     double z1[kChunkFrames];
     double z2[kChunkFrames];

@@ -106,6 +106,16 @@ inline ReachInputs chunkReachInputs(const FrameInputs& in) {
     return r;
 }
 
+// A bound on every step's f2 = a1 x (1 - b2) = 2 q c x / (1 + q c + c^2)^2 over all cotangents
+// c > 0, for an input within its bound: c / (1 + q c + c^2)^2 is largest where
+// 1 - q c - 3 c^2 = 0. Raised a little for the rounding of the terms and of the bound.
+inline double feedZ2Bound(const ReachInputs& r) {
+    const double q = r.q;
+    const double c = (std::sqrt(q * q + 12.0) - q) / 6.0;
+    const double below = 1.0 + q * c + c * c;
+    return 2.0 * q * c / (below * below) * r.inputBound * (1.0 + 1e-6);
+}
+
 inline ReachInputs voiceReachInputs(const ReachInputs& chunk, const FrameInputs& in,
                                     float frequency, int slot, NoteTangents& tangents) {
     ReachInputs r = chunk;
@@ -325,27 +335,61 @@ HWY_INLINE hn::Vec<DD> termOf(const double* term, int k) {
     return kAllSteady ? hn::Set(dd, term[0]) : hn::LoadU(dd, term + k);
 }
 
-// The homogeneous part of a chain (m11..m22, det) and what the inputs add to it (c1, c2).
+// The homogeneous part of a chain (m11..m22, det).
 struct ChainTerms {
     hn::Vec<DD> m11, m12, m21, m22, det;
 };
-struct InputTerms {
-    hn::Vec<DD> c1, c2;
+
+// A frame's chain as a recurrence in z1 alone. A voice's step takes the state to
+//   z1' = f1 + z2 - b1 z1,  z2' = f2 - b2 z1,  with f1 = a1 x (2 - b1) and f2 = a1 x (1 - b2),
+// so the z1 after the i-th step is w_i = h_i - b1_i w_(i-1) - b2_(i-1) w_(i-2), with
+// h_i = f1_i + f2_(i-1): two multiply-adds a step, and z2 need not be formed. The state at the
+// frame's start enters as w_0 = z1 and as a step before the first with w = z2 and b2 = -1, so
+// that the first step adds z2 in a multiply-add of the same form as the later steps' terms.
+//
+// The last two w of a frame as functions of the state at its start, each ofZ1 z1 + ofZ2 z2
+// plus what the inputs add (c), the product of the steps' b2, and the last step's b2 and f2.
+struct ChainRecurrence {
+    hn::Vec<DD> ofZ1, ofZ1Before, ofZ2, ofZ2Before, det, lastB2;
+};
+struct InputRecurrence {
+    hn::Vec<DD> c1, c2, lastF2;
 };
 
-// Appends one voice's step to a chain, as fillChainMaps does.
-HWY_INLINE void chainMapThrough(ChainTerms& t, hn::Vec<DD> b1, hn::Vec<DD> b2) {
-    t = {hn::NegMulAdd(b1, t.m11, t.m21), hn::NegMulAdd(b1, t.m12, t.m22),
-         hn::Neg(hn::Mul(b2, t.m11)), hn::Neg(hn::Mul(b2, t.m12)), hn::Mul(t.det, b2)};
+HWY_INLINE ChainRecurrence chainRecurrenceStart() {
+    const DD dd;
+    const auto zero = hn::Zero(dd);
+    const auto one = hn::Set(dd, 1.0);
+    return {one, zero, zero, one, one, hn::Set(dd, -1.0)};
 }
 
-// Adds one steady voice's input terms of the frames of the vector at `k`, as fillChainMaps does,
-// its feedZ1 and feedZ2 formed here.
-HWY_INLINE void steadyInputsThrough(InputTerms& t, const FilterSteps& f, hn::Vec<DD> b1,
-                                    hn::Vec<DD> b2, int k) {
-    const auto direct = hn::LoadU(DD(), f.direct + k);
-    t = {hn::NegMulAdd(b1, t.c1, hn::Add(steadyFeedZ1(f, direct), t.c2)),
-         hn::NegMulAdd(b2, t.c1, steadyFeedZ2(f, direct))};
+HWY_INLINE InputRecurrence inputRecurrenceStart() {
+    const auto zero = hn::Zero(DD());
+    return {zero, zero, zero};
+}
+
+// Appends one voice's step to the homogeneous part; `lastB2` is left to the caller.
+HWY_INLINE void chainThrough(ChainRecurrence& r, hn::Vec<DD> b1, hn::Vec<DD> b2) {
+    const auto zero = hn::Zero(DD());
+    const auto a = hn::NegMulAdd(b1, r.ofZ1, hn::NegMulAdd(r.lastB2, r.ofZ1Before, zero));
+    const auto b = hn::NegMulAdd(b1, r.ofZ2, hn::NegMulAdd(r.lastB2, r.ofZ2Before, zero));
+    r = {a, r.ofZ1, b, r.ofZ2, hn::Mul(r.det, b2), r.lastB2};
+}
+
+// Appends one voice's input terms, from its feeds f1 and f2; returns the step's h, which the
+// outputs' recurrence reads. `lastB2` is the previous step's b2.
+HWY_INLINE hn::Vec<DD> inputsThrough(InputRecurrence& r, hn::Vec<DD> b1, hn::Vec<DD> lastB2,
+                                     hn::Vec<DD> feedZ1, hn::Vec<DD> feedZ2) {
+    const auto h = hn::Add(feedZ1, r.lastF2);
+    r = {hn::NegMulAdd(b1, r.c1, hn::NegMulAdd(lastB2, r.c2, h)), r.c1, feedZ2};
+    return h;
+}
+
+// The frame's map and what its inputs add, from the recurrences after its last step.
+HWY_INLINE ChainTerms chainTermsOf(const ChainRecurrence& r) {
+    const auto zero = hn::Zero(DD());
+    return {r.ofZ1, r.ofZ2, hn::NegMulAdd(r.lastB2, r.ofZ1Before, zero),
+            hn::NegMulAdd(r.lastB2, r.ofZ2Before, zero), r.det};
 }
 
 // The lanes of the vector at `k` in which the voice's filter runs.
@@ -373,9 +417,6 @@ bool fillChainMaps(RenderScratch& s, int count, int frames, int lanes) {
     const DD dd;
     const int n = static_cast<int>(hn::Lanes(dd));
     ChainMaps& m = s.chain;
-    const auto zero = hn::Zero(dd);
-    const auto one = hn::Set(dd, 1.0);
-    const ChainTerms start{one, zero, zero, one, one};
     const auto store = [&](const ChainTerms& t, int k) {
         hn::StoreU(t.m11, dd, m.m11 + k);
         hn::StoreU(t.m12, dd, m.m12 + k);
@@ -385,85 +426,108 @@ bool fillChainMaps(RenderScratch& s, int count, int frames, int lanes) {
     };
     bool anyGrows = false;
     if (kAllSteady) {
-        ChainTerms t = start;
-        for (int i = 0; i < count; ++i) {
-            const FilterSteps& f = s.soundingVoice[i]->filter;
-            chainMapThrough(t, termOf<true>(f.b1, 0), termOf<true>(f.b2, 0));
-        }
-        // The one map, at frame 0: the readers of a steady chunk's map read it there.
-        store(t, 0);
-        anyGrows = !chainStable(t);
-        // The inputs' terms, up to four vectors of frames side by side (their chains, each
-        // waiting on its own previous voice, overlap), each voice's one b1 and b2 read once.
+        ChainRecurrence r = chainRecurrenceStart();
+        // Each voice's one b1 and b2, and the b2 of the step before it (-1 before the first).
         double b1[kNumVoices];
         double b2[kNumVoices];
+        double lastB2[kNumVoices];
         for (int i = 0; i < count; ++i) {
             const FilterSteps& f = s.soundingVoice[i]->filter;
             b1[i] = f.b1[0];
             b2[i] = f.b2[0];
+            lastB2[i] = i == 0 ? -1.0 : b2[i - 1];
+            chainThrough(r, hn::Set(dd, b1[i]), hn::Set(dd, b2[i]));
+            r.lastB2 = hn::Set(dd, b2[i]);
         }
+        // The one map, at frame 0: the readers of a steady chunk's map read it there.
+        const ChainTerms t = chainTermsOf(r);
+        store(t, 0);
+        anyGrows = !chainStable(t);
+        const auto endB2 = r.lastB2;
+        // The inputs' terms, up to four vectors of frames side by side (their chains, each
+        // waiting on its own previous voice, overlap).
+        const auto inputs = [&](InputRecurrence& q, FilterSteps& f, hn::Vec<DD> vb1,
+                                hn::Vec<DD> vLastB2, int at) HWY_ATTR {
+            const auto direct = hn::LoadU(dd, f.direct + at);
+            const auto h =
+                inputsThrough(q, vb1, vLastB2, steadyFeedZ1(f, direct), steadyFeedZ2(f, direct));
+            hn::StoreU(h, dd, f.chainFeed + at);
+        };
+        const auto finish = [&](const InputRecurrence& q, int at) HWY_ATTR {
+            hn::StoreU(q.c1, dd, m.c1 + at);
+            hn::StoreU(hn::NegMulAdd(endB2, q.c2, q.lastF2), dd, m.c2 + at);
+        };
         int k = 0;
         for (; k + 4 * n <= lanes; k += 4 * n) {
-            InputTerms a{zero, zero}, b{zero, zero}, c{zero, zero}, d{zero, zero};
+            InputRecurrence a = inputRecurrenceStart(), b = a, c = a, d = a;
             for (int i = 0; i < count; ++i) {
-                const FilterSteps& f = s.soundingVoice[i]->filter;
+                FilterSteps& f = s.soundingVoice[i]->filter;
                 const auto vb1 = hn::Set(dd, b1[i]);
-                const auto vb2 = hn::Set(dd, b2[i]);
-                steadyInputsThrough(a, f, vb1, vb2, k);
-                steadyInputsThrough(b, f, vb1, vb2, k + n);
-                steadyInputsThrough(c, f, vb1, vb2, k + 2 * n);
-                steadyInputsThrough(d, f, vb1, vb2, k + 3 * n);
+                const auto vLastB2 = hn::Set(dd, lastB2[i]);
+                inputs(a, f, vb1, vLastB2, k);
+                inputs(b, f, vb1, vLastB2, k + n);
+                inputs(c, f, vb1, vLastB2, k + 2 * n);
+                inputs(d, f, vb1, vLastB2, k + 3 * n);
             }
-            hn::StoreU(a.c1, dd, m.c1 + k);
-            hn::StoreU(a.c2, dd, m.c2 + k);
-            hn::StoreU(b.c1, dd, m.c1 + k + n);
-            hn::StoreU(b.c2, dd, m.c2 + k + n);
-            hn::StoreU(c.c1, dd, m.c1 + k + 2 * n);
-            hn::StoreU(c.c2, dd, m.c2 + k + 2 * n);
-            hn::StoreU(d.c1, dd, m.c1 + k + 3 * n);
-            hn::StoreU(d.c2, dd, m.c2 + k + 3 * n);
+            finish(a, k);
+            finish(b, k + n);
+            finish(c, k + 2 * n);
+            finish(d, k + 3 * n);
         }
         for (; k < lanes; k += n) {
-            InputTerms a{zero, zero};
+            InputRecurrence a = inputRecurrenceStart();
             for (int i = 0; i < count; ++i) {
-                steadyInputsThrough(a, s.soundingVoice[i]->filter, hn::Set(dd, b1[i]),
-                                    hn::Set(dd, b2[i]), k);
+                inputs(a, s.soundingVoice[i]->filter, hn::Set(dd, b1[i]), hn::Set(dd, lastB2[i]),
+                       k);
             }
-            hn::StoreU(a.c1, dd, m.c1 + k);
-            hn::StoreU(a.c2, dd, m.c2 + k);
+            finish(a, k);
         }
     } else {
         for (int k = 0; k < lanes; k += n) {
-            auto m11 = one, m12 = zero, m21 = zero, m22 = one, det = one, c1 = zero, c2 = zero;
-            for (int i = 0; i < count; ++i) {
-                const VoiceChunk& c = *s.soundingVoice[i];
+            ChainRecurrence r = chainRecurrenceStart();
+            InputRecurrence q = inputRecurrenceStart();
+            const auto through = [&](VoiceChunk& c) HWY_ATTR {
                 const auto b1 = hn::LoadU(dd, c.filter.b1 + k);
                 const auto b2 = hn::LoadU(dd, c.filter.b2 + k);
-                const auto r11 = hn::NegMulAdd(b1, m11, m21);
-                const auto r12 = hn::NegMulAdd(b1, m12, m22);
-                const auto r21 = hn::Neg(hn::Mul(b2, m11));
-                const auto r22 = hn::Neg(hn::Mul(b2, m12));
-                const auto rdet = hn::Mul(det, b2);
                 const auto direct = hn::LoadU(dd, c.filter.direct + k);
-                const auto q1 = hn::NegMulAdd(b1, c1, hn::Add(feedZ1Of(direct, b1), c2));
-                const auto q2 = hn::NegMulAdd(b2, c1, feedZ2Of(direct, b2));
+                ChainRecurrence nr = r;
+                InputRecurrence nq = q;
+                chainThrough(nr, b1, b2);
+                const auto h =
+                    inputsThrough(nq, b1, r.lastB2, feedZ1Of(direct, b1), feedZ2Of(direct, b2));
+                nr.lastB2 = b2;
+                hn::StoreU(h, dd, c.filter.chainFeed + k);
                 if (kEveryStepRuns) {
-                    m11 = r11, m12 = r12, m21 = r21, m22 = r22, det = rdet, c1 = q1, c2 = q2;
+                    r = nr;
+                    q = nq;
                 } else {
+                    // A voice whose filter does not run leaves the state, and so the
+                    // recurrences, as they are.
                     const auto runs = filterRuns(c, k);
-                    m11 = hn::IfThenElse(runs, r11, m11);
-                    m12 = hn::IfThenElse(runs, r12, m12);
-                    m21 = hn::IfThenElse(runs, r21, m21);
-                    m22 = hn::IfThenElse(runs, r22, m22);
-                    det = hn::IfThenElse(runs, rdet, det);
-                    c1 = hn::IfThenElse(runs, q1, c1);
-                    c2 = hn::IfThenElse(runs, q2, c2);
+                    r = {hn::IfThenElse(runs, nr.ofZ1, r.ofZ1),
+                         hn::IfThenElse(runs, nr.ofZ1Before, r.ofZ1Before),
+                         hn::IfThenElse(runs, nr.ofZ2, r.ofZ2),
+                         hn::IfThenElse(runs, nr.ofZ2Before, r.ofZ2Before),
+                         hn::IfThenElse(runs, nr.det, r.det),
+                         hn::IfThenElse(runs, nr.lastB2, r.lastB2)};
+                    q = {hn::IfThenElse(runs, nq.c1, q.c1), hn::IfThenElse(runs, nq.c2, q.c2),
+                         hn::IfThenElse(runs, nq.lastF2, q.lastF2)};
                 }
+            };
+            // Two voices a turn, so that the recurrences' last two terms trade places without
+            // copies.
+            int i = 0;
+            for (; i + 2 <= count; i += 2) {
+                through(*s.soundingVoice[i]);
+                through(*s.soundingVoice[i + 1]);
             }
-            const ChainTerms t{m11, m12, m21, m22, det};
+            if (i < count) {
+                through(*s.soundingVoice[i]);
+            }
+            const ChainTerms t = chainTermsOf(r);
             store(t, k);
-            hn::StoreU(c1, dd, m.c1 + k);
-            hn::StoreU(c2, dd, m.c2 + k);
+            hn::StoreU(q.c1, dd, m.c1 + k);
+            hn::StoreU(hn::NegMulAdd(r.lastB2, q.c2, q.lastF2), dd, m.c2 + k);
             anyGrows = anyGrows || !chainStable(t);
         }
     }
@@ -588,15 +652,17 @@ auto stepsBeyondReach(RenderScratch& s, int count, int k) {
     return beyond;
 }
 
-// One vector of frames of the shared state, stepped voice by voice.
+// One vector of frames of the shared state, stepped voice by voice: the last two z1 (w) of the
+// recurrence above, the last step's b2, and the largest |w| so far.
 struct FrameStates {
-    hn::Vec<DD> z1, z2, peak;
+    hn::Vec<DD> w, wBefore, lastB2, peak;
 };
 
 // The steps of the plain loop for the frames of `kWays` (1 or 2) vectors from `k` on, taken side
-// by side so that their chains, each waiting on its own previous step, overlap; each step's
-// product and difference fused, which shortens the chain by a third. True when every state stays
-// within `bound` in every vector.
+// by side so that their chains, each waiting on its own previous step, overlap: each voice's
+// output y = a1 x + z1, and z1 after its step by the recurrence, from the h the chain's maps
+// stored. True when every state stays within `bound` in every vector: every z1 is, and every z2
+// is too, since z2' = f2 - b2 z1 with |b2| < 1 and |f2| at most `feedBound`.
 template <bool kEveryStepRuns, bool kAllSteady, int kWays>
 HWY_INLINE bool stepVoiceOutputs(RenderScratch& s, int count, int k, hn::Vec<DD> bound) {
     const DD dd;
@@ -605,57 +671,66 @@ HWY_INLINE bool stepVoiceOutputs(RenderScratch& s, int count, int k, hn::Vec<DD>
     const auto zero = hn::Zero(dd);
     ChainMaps& m = s.chain;
     const auto start = [&](int at) {
-        return FrameStates{hn::LoadU(dd, m.z1 + at), hn::LoadU(dd, m.z2 + at), zero};
+        const auto z1 = hn::LoadU(dd, m.z1 + at);
+        return FrameStates{z1, hn::LoadU(dd, m.z2 + at), hn::Set(dd, -1.0), hn::Abs(z1)};
     };
     // `b1` and `b2` are the voice's, read once for both vectors: the stores of the outputs
     // would otherwise have them read again.
     const auto step = [&](VoiceChunk& c, const double* b1, const double* b2, FrameStates& z,
                           int at) HWY_ATTR {
         const FilterSteps& f = c.filter;
-        const auto direct = hn::LoadU(dd, f.direct + at);
-        const auto y = hn::DemoteTo(dh, hn::Add(direct, z.z1));
-        const auto vb1 = termOf<kAllSteady>(b1, at);
+        const auto y = hn::DemoteTo(dh, hn::Add(hn::LoadU(dd, f.direct + at), z.w));
         const auto vb2 = termOf<kAllSteady>(b2, at);
-        const auto feedZ1 = kAllSteady ? steadyFeedZ1(f, direct) : feedZ1Of(direct, vb1);
-        const auto feedZ2 = kAllSteady ? steadyFeedZ2(f, direct) : feedZ2Of(direct, vb2);
-        const auto n1 = hn::NegMulAdd(vb1, z.z1, hn::Add(feedZ1, z.z2));
-        const auto n2 = hn::NegMulAdd(vb2, z.z1, feedZ2);
-        z.peak = hn::Max(z.peak, hn::Max(hn::Abs(n1), hn::Abs(n2)));
+        const auto w =
+            hn::NegMulAdd(termOf<kAllSteady>(b1, at), z.w,
+                          hn::NegMulAdd(z.lastB2, z.wBefore, hn::LoadU(dd, f.chainFeed + at)));
         if (kEveryStepRuns) {
             hn::StoreU(y, dh, c.signal + at);
-            z.z1 = n1;
-            z.z2 = n2;
+            z = {w, z.w, vb2, hn::Max(z.peak, hn::Abs(w))};
         } else {
             const auto level = hn::LoadU(dh, c.filterLevel + at);
             const auto runsF = hn::Gt(level, hn::Zero(dh));
             const auto runs = hn::Gt(hn::PromoteTo(dd, level), zero);
             hn::StoreU(hn::IfThenElse(runsF, y, hn::LoadU(dh, c.signal + at)), dh, c.signal + at);
-            z.z1 = hn::IfThenElse(runs, n1, z.z1);
-            z.z2 = hn::IfThenElse(runs, n2, z.z2);
+            z = {hn::IfThenElse(runs, w, z.w), hn::IfThenElse(runs, z.w, z.wBefore),
+                 hn::IfThenElse(runs, vb2, z.lastB2),
+                 hn::IfThenElse(runs, hn::Max(z.peak, hn::Abs(w)), z.peak)};
         }
     };
-    // A state that is no longer a number stays so in one of its parts to the frame's end,
-    // where the peak may have passed it over.
+    // A state that is no longer a number stays so in the last z1, where the peak may have
+    // passed it over.
+    const auto zBound = hn::Sub(bound, hn::Set(dd, m.feedBound));
     const auto within = [&](const FrameStates& z) {
-        return hn::AllTrue(
-            dd, hn::And(hn::Le(z.peak, bound),
-                        hn::And(hn::Le(hn::Abs(z.z1), bound), hn::Le(hn::Abs(z.z2), bound))));
+        return hn::AllTrue(dd, hn::And(hn::Le(z.peak, zBound), hn::Le(hn::Abs(z.w), zBound)));
     };
+    // Two voices a turn, so that the recurrence's last two terms trade places without copies.
     FrameStates a = start(k);
     if (kWays == 1) {
-        for (int i = 0; i < count; ++i) {
-            VoiceChunk& c = *s.soundingVoice[i];
-            step(c, c.filter.b1, c.filter.b2, a, k);
+        const auto voice = [&](VoiceChunk& c) HWY_ATTR { step(c, c.filter.b1, c.filter.b2, a, k); };
+        int i = 0;
+        for (; i + 2 <= count; i += 2) {
+            voice(*s.soundingVoice[i]);
+            voice(*s.soundingVoice[i + 1]);
+        }
+        if (i < count) {
+            voice(*s.soundingVoice[i]);
         }
         return within(a);
     }
     FrameStates b = start(k + n);
-    for (int i = 0; i < count; ++i) {
-        VoiceChunk& c = *s.soundingVoice[i];
+    const auto voice = [&](VoiceChunk& c) HWY_ATTR {
         const double* b1 = c.filter.b1;
         const double* b2 = c.filter.b2;
         step(c, b1, b2, a, k);
         step(c, b1, b2, b, k + n);
+    };
+    int i = 0;
+    for (; i + 2 <= count; i += 2) {
+        voice(*s.soundingVoice[i]);
+        voice(*s.soundingVoice[i + 1]);
+    }
+    if (i < count) {
+        voice(*s.soundingVoice[i]);
     }
     return within(a) && within(b);
 }
@@ -694,7 +769,8 @@ int runVoiceOutputs(RenderScratch& s, int count, const bool* stepped, int from, 
     for (int i = 0; i < count; ++i) {
         smallestReach = std::min(smallestReach, s.soundingVoice[i]->filter.smallestReach);
     }
-    const auto bound = hn::Set(dd, smallestReach);
+    // A little inside it, for the rounding of the recurrence against the steps' own.
+    const auto bound = hn::Set(dd, smallestReach * (1.0 - 0x1p-40));
     int first = frames;
     auto findFirst = [&](int k, int vectors) {
         for (int w = 0; w < vectors && first == frames; ++w) {
