@@ -343,17 +343,18 @@ struct ChainTerms {
 // A frame's chain as a recurrence in z1 alone. A voice's step takes the state to
 //   z1' = f1 + z2 - b1 z1,  z2' = f2 - b2 z1,  with f1 = a1 x (2 - b1) and f2 = a1 x (1 - b2),
 // so the z1 after the i-th step is w_i = h_i - b1_i w_(i-1) - b2_(i-1) w_(i-2), with
-// h_i = f1_i + f2_(i-1): two multiply-adds a step, and z2 need not be formed. The state at the
-// frame's start enters as w_0 = z1 and as a step before the first with w = z2 and b2 = -1, so
-// that the first step adds z2 in a multiply-add of the same form as the later steps' terms.
+// h_i = f1_i + f2_(i-1), formed as a1 x_(i-1) (1 - b2_(i-1)) + f1_i in one multiply-add: two
+// multiply-adds a step, and z2 need not be formed. The state at the frame's start enters as
+// w_0 = z1 and as a step before the first with w = z2 and b2 = -1, so that the first step adds
+// z2 in a multiply-add of the same form as the later steps' terms.
 //
 // The last two w of a frame as functions of the state at its start, each ofZ1 z1 + ofZ2 z2
-// plus what the inputs add (c), the product of the steps' b2, and the last step's b2 and f2.
+// plus what the inputs add (c), the product of the steps' b2, the last step's b2 and its a1 x.
 struct ChainRecurrence {
     hn::Vec<DD> ofZ1, ofZ1Before, ofZ2, ofZ2Before, det, lastB2;
 };
 struct InputRecurrence {
-    hn::Vec<DD> c1, c2, lastF2;
+    hn::Vec<DD> c1, c2;
 };
 
 HWY_INLINE ChainRecurrence chainRecurrenceStart() {
@@ -365,7 +366,7 @@ HWY_INLINE ChainRecurrence chainRecurrenceStart() {
 
 HWY_INLINE InputRecurrence inputRecurrenceStart() {
     const auto zero = hn::Zero(DD());
-    return {zero, zero, zero};
+    return {zero, zero};
 }
 
 // Appends one voice's step to the homogeneous part; `lastB2` is left to the caller.
@@ -376,13 +377,23 @@ HWY_INLINE void chainThrough(ChainRecurrence& r, hn::Vec<DD> b1, hn::Vec<DD> b2)
     r = {a, r.ofZ1, b, r.ofZ2, hn::Mul(r.det, b2), r.lastB2};
 }
 
-// Appends one voice's input terms, from its feeds f1 and f2; returns the step's h, which the
-// outputs' recurrence reads. `lastB2` is the previous step's b2.
-HWY_INLINE hn::Vec<DD> inputsThrough(InputRecurrence& r, hn::Vec<DD> b1, hn::Vec<DD> lastB2,
-                                     hn::Vec<DD> feedZ1, hn::Vec<DD> feedZ2) {
-    const auto h = hn::Add(feedZ1, r.lastF2);
-    r = {hn::NegMulAdd(b1, r.c1, hn::NegMulAdd(lastB2, r.c2, h)), r.c1, feedZ2};
-    return h;
+// A step's h from its feed f1 and the previous step's a1 x and 1 - b2 (0 and 2 before the
+// first step).
+HWY_INLINE hn::Vec<DD> chainFeedOf(hn::Vec<DD> feedZ1, hn::Vec<DD> lastDirect,
+                                   hn::Vec<DD> lastOneLessB2) {
+    return hn::MulAdd(lastDirect, lastOneLessB2, feedZ1);
+}
+
+// Appends one voice's input terms, from the step's h; `lastB2` is the previous step's b2.
+HWY_INLINE void inputsThrough(InputRecurrence& r, hn::Vec<DD> b1, hn::Vec<DD> lastB2,
+                              hn::Vec<DD> h) {
+    r = {hn::NegMulAdd(b1, r.c1, hn::NegMulAdd(lastB2, r.c2, h)), r.c1};
+}
+
+// What the inputs add to z2 over the frame, from the last step's b2 and a1 x.
+HWY_INLINE hn::Vec<DD> inputsZ2Of(const InputRecurrence& r, hn::Vec<DD> lastB2,
+                                  hn::Vec<DD> lastDirect) {
+    return hn::NegMulAdd(lastB2, r.c2, feedZ2Of(lastDirect, lastB2));
 }
 
 // The frame's map and what its inputs add, from the recurrences after its last step.
@@ -444,30 +455,48 @@ bool fillChainMaps(RenderScratch& s, int count, int frames, int lanes) {
         store(t, 0);
         anyGrows = !chainStable(t);
         const auto endB2 = r.lastB2;
-        // The inputs' terms, up to four vectors of frames side by side (their chains, each
-        // waiting on its own previous voice, overlap).
-        const auto inputs = [&](InputRecurrence& q, FilterSteps& f, hn::Vec<DD> vb1,
-                                hn::Vec<DD> vLastB2, int at) HWY_ATTR {
-            const auto direct = hn::LoadU(dd, f.direct + at);
+        double twoLessB1[kNumVoices];
+        double lastOneLessB2[kNumVoices];
+        for (int i = 0; i < count; ++i) {
+            twoLessB1[i] = s.soundingVoice[i]->filter.twoLessB1;
+            lastOneLessB2[i] = i == 0 ? 2.0 : s.soundingVoice[i - 1]->filter.oneLessB2;
+        }
+        const FilterSteps& last = s.soundingVoice[count - 1]->filter;
+        // A voice's input terms of the vector of frames at `at`.
+        const auto step = [&](InputRecurrence& q, int i, int at) HWY_ATTR {
+            FilterSteps& f = s.soundingVoice[i]->filter;
+            const double* lastDirect = i == 0 ? nullptr : s.soundingVoice[i - 1]->filter.direct;
+            // The same products as the moving voices' (steadyFeedZ1).
             const auto h =
-                inputsThrough(q, vb1, vLastB2, steadyFeedZ1(f, direct), steadyFeedZ2(f, direct));
+                chainFeedOf(hn::Mul(hn::LoadU(dd, f.direct + at), hn::Set(dd, twoLessB1[i])),
+                            lastDirect == nullptr ? hn::Zero(dd) : hn::LoadU(dd, lastDirect + at),
+                            hn::Set(dd, lastOneLessB2[i]));
+            inputsThrough(q, hn::Set(dd, b1[i]), hn::Set(dd, lastB2[i]), h);
             hn::StoreU(h, dd, f.chainFeed + at);
         };
         const auto finish = [&](const InputRecurrence& q, int at) HWY_ATTR {
             hn::StoreU(q.c1, dd, m.c1 + at);
-            hn::StoreU(hn::NegMulAdd(endB2, q.c2, q.lastF2), dd, m.c2 + at);
+            hn::StoreU(inputsZ2Of(q, endB2, hn::LoadU(dd, last.direct + at)), dd, m.c2 + at);
         };
+        // Four vectors of frames side by side (their chains, each waiting on its own previous
+        // voice, overlap), two voices a turn so that the recurrence's last two terms trade
+        // places without copies.
         int k = 0;
         for (; k + 4 * n <= lanes; k += 4 * n) {
             InputRecurrence a = inputRecurrenceStart(), b = a, c = a, d = a;
-            for (int i = 0; i < count; ++i) {
-                FilterSteps& f = s.soundingVoice[i]->filter;
-                const auto vb1 = hn::Set(dd, b1[i]);
-                const auto vLastB2 = hn::Set(dd, lastB2[i]);
-                inputs(a, f, vb1, vLastB2, k);
-                inputs(b, f, vb1, vLastB2, k + n);
-                inputs(c, f, vb1, vLastB2, k + 2 * n);
-                inputs(d, f, vb1, vLastB2, k + 3 * n);
+            const auto voice = [&](int i) HWY_ATTR {
+                step(a, i, k);
+                step(b, i, k + n);
+                step(c, i, k + 2 * n);
+                step(d, i, k + 3 * n);
+            };
+            int i = 0;
+            for (; i + 2 <= count; i += 2) {
+                voice(i);
+                voice(i + 1);
+            }
+            if (i < count) {
+                voice(i);
             }
             finish(a, k);
             finish(b, k + n);
@@ -477,8 +506,7 @@ bool fillChainMaps(RenderScratch& s, int count, int frames, int lanes) {
         for (; k < lanes; k += n) {
             InputRecurrence a = inputRecurrenceStart();
             for (int i = 0; i < count; ++i) {
-                inputs(a, s.soundingVoice[i]->filter, hn::Set(dd, b1[i]), hn::Set(dd, lastB2[i]),
-                       k);
+                step(a, i, k);
             }
             finish(a, k);
         }
@@ -486,6 +514,7 @@ bool fillChainMaps(RenderScratch& s, int count, int frames, int lanes) {
         for (int k = 0; k < lanes; k += n) {
             ChainRecurrence r = chainRecurrenceStart();
             InputRecurrence q = inputRecurrenceStart();
+            auto lastDirect = hn::Zero(dd);
             const auto through = [&](VoiceChunk& c) HWY_ATTR {
                 const auto b1 = hn::LoadU(dd, c.filter.b1 + k);
                 const auto b2 = hn::LoadU(dd, c.filter.b2 + k);
@@ -493,13 +522,15 @@ bool fillChainMaps(RenderScratch& s, int count, int frames, int lanes) {
                 ChainRecurrence nr = r;
                 InputRecurrence nq = q;
                 chainThrough(nr, b1, b2);
-                const auto h =
-                    inputsThrough(nq, b1, r.lastB2, feedZ1Of(direct, b1), feedZ2Of(direct, b2));
+                const auto h = chainFeedOf(feedZ1Of(direct, b1), lastDirect,
+                                           hn::Sub(hn::Set(dd, 1.0), r.lastB2));
+                inputsThrough(nq, b1, r.lastB2, h);
                 nr.lastB2 = b2;
                 hn::StoreU(h, dd, c.filter.chainFeed + k);
                 if (kEveryStepRuns) {
                     r = nr;
                     q = nq;
+                    lastDirect = direct;
                 } else {
                     // A voice whose filter does not run leaves the state, and so the
                     // recurrences, as they are.
@@ -510,8 +541,8 @@ bool fillChainMaps(RenderScratch& s, int count, int frames, int lanes) {
                          hn::IfThenElse(runs, nr.ofZ2Before, r.ofZ2Before),
                          hn::IfThenElse(runs, nr.det, r.det),
                          hn::IfThenElse(runs, nr.lastB2, r.lastB2)};
-                    q = {hn::IfThenElse(runs, nq.c1, q.c1), hn::IfThenElse(runs, nq.c2, q.c2),
-                         hn::IfThenElse(runs, nq.lastF2, q.lastF2)};
+                    q = {hn::IfThenElse(runs, nq.c1, q.c1), hn::IfThenElse(runs, nq.c2, q.c2)};
+                    lastDirect = hn::IfThenElse(runs, direct, lastDirect);
                 }
             };
             // Two voices a turn, so that the recurrences' last two terms trade places without
@@ -527,7 +558,7 @@ bool fillChainMaps(RenderScratch& s, int count, int frames, int lanes) {
             const ChainTerms t = chainTermsOf(r);
             store(t, k);
             hn::StoreU(q.c1, dd, m.c1 + k);
-            hn::StoreU(hn::NegMulAdd(r.lastB2, q.c2, q.lastF2), dd, m.c2 + k);
+            hn::StoreU(inputsZ2Of(q, r.lastB2, lastDirect), dd, m.c2 + k);
             anyGrows = anyGrows || !chainStable(t);
         }
     }

@@ -49,41 +49,20 @@ inline void fillTime(double* time, std::int64_t counter, float sampleRate, int l
 }
 
 // The mix: mix[k] = volume x the sum over the voices, in slot order, of level[k] x signal[k],
-// each product fused with its addition (a lone voice's sample rounds as the plain loop's). Up
-// to four vectors of frames side by side, so that their sums, each waiting on its own previous
-// voice, overlap.
-template <int kWays>
-HWY_INLINE void mixVectors(const RenderScratch& s, int count, float volume, float* mix, int k) {
-    const DF df;
-    const int n = static_cast<int>(hn::Lanes(df));
-    hn::Vec<DF> sum[kWays];
-    for (int w = 0; w < kWays; ++w) {
-        sum[w] = hn::Zero(df);
-    }
-    for (int i = 0; i < count; ++i) {
-        const VoiceChunk& c = *s.soundingVoice[i];
-        for (int w = 0; w < kWays; ++w) {
-            const int at = k + w * n;
-            sum[w] = hn::MulAdd(hn::LoadU(df, c.amp + at), hn::LoadU(df, c.signal + at), sum[w]);
-        }
-    }
-    const auto vol = hn::Set(df, volume);
-    const auto largest = hn::Set(df, std::numeric_limits<float>::max());
-    for (int w = 0; w < kWays; ++w) {
-        const auto v = hn::Mul(vol, sum[w]);
-        // Levels and volumes far outside their ranges can still overflow the product.
-        hn::StoreU(hn::IfThenElseZero(hn::Le(hn::Abs(v), largest), v), df, mix + k + w * n);
-    }
-}
-
+// each product fused with its addition (a lone voice's sample rounds as the plain loop's).
 inline void mixSignals(const RenderScratch& s, int count, float volume, float* mix, int lanes) {
-    const int n = static_cast<int>(hn::Lanes(DF()));
-    int k = 0;
-    for (; k + 4 * n <= lanes; k += 4 * n) {
-        mixVectors<4>(s, count, volume, mix, k);
-    }
-    for (; k < lanes; k += n) {
-        mixVectors<1>(s, count, volume, mix, k);
+    const DF df;
+    const auto vol = hn::Set(df, volume);
+    for (int k = 0; k < lanes; k += static_cast<int>(hn::Lanes(df))) {
+        auto sum = hn::Zero(df);
+        for (int i = 0; i < count; ++i) {
+            const VoiceChunk& c = *s.soundingVoice[i];
+            sum = hn::MulAdd(hn::LoadU(df, c.amp + k), hn::LoadU(df, c.signal + k), sum);
+        }
+        sum = hn::Mul(vol, sum);
+        // Levels and volumes far outside their ranges can still overflow the product.
+        const auto finite = hn::Le(hn::Abs(sum), hn::Set(df, std::numeric_limits<float>::max()));
+        hn::StoreU(hn::IfThenElseZero(finite, sum), df, mix + k);
     }
 }
 
