@@ -2,14 +2,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // A filter whose cutoff follows the LFO: the note's frequency plus the filter envelope's level
-// times the LFO, so within about 1 Hz of the note. Over so narrow a range of angles a1, b1, b2
-// and the tangent are smooth enough that cubics in the angle's offset from the note's give them
-// to double precision: their nearest singularities (where t^2 + q t + 1 = 0, t = tan(angle))
-// lie an angle of order 1 away, the range at most pi x 1 Hz / fs wide. The cubics interpolate the
-// exact terms at four Chebyshev nodes, so the render loop forms each frame's terms with nine
-// multiply-adds instead of a tangent and two divisions. The angle itself is rounded as
-// lowpassAngle rounds it: near half the rate that rounding moves the cotangent far more than
-// the tangent's own.
+// times the LFO, so within about 1 Hz of the note. Over so narrow a range of angles a1, b1 and
+// the tangent are smooth enough that cubics in the angle's offset from the note's give them to
+// double precision: their nearest singularities (where t^2 + q t + 1 = 0, t = tan(angle)) lie an
+// angle of order 1 away, the range at most pi x 1 Hz / fs wide. The cubics interpolate the exact
+// terms at four Chebyshev nodes, so the render loop forms each frame's terms with six
+// multiply-adds instead of a tangent and two divisions (b2 follows from 1 + b1 + b2 = 4 a1). The
+// angle itself is rounded as lowpassAngle rounds it: near half the rate that rounding moves the
+// cotangent far more than the tangent's own.
 #pragma once
 
 #include <cmath>
@@ -41,7 +41,6 @@ struct FollowingFilter {
     double nodeTangent[kFollowingTerms];
     double a1[kFollowingTerms];
     double b1[kFollowingTerms];
-    double b2[kFollowingTerms];
     double tangent[kFollowingTerms];
 };
 
@@ -101,17 +100,15 @@ inline void prepareFollowingFilter(FollowingFilter& p, float frequency, float sa
         return;
     }
     // With c = 1 / t: a1 = 1 / (1 + q c + c^2) = t^2 / (t^2 + q t + 1), and so on.
-    double a1[kFollowingTerms], b1[kFollowingTerms], b2[kFollowingTerms];
+    double a1[kFollowingTerms], b1[kFollowingTerms];
     for (int j = 0; j < kFollowingTerms; ++j) {
         const double t = p.nodeTangent[j];
         const double below = t * t + damping * t + 1.0;
         a1[j] = t * t / below;
         b1[j] = 2.0 * (t * t - 1.0) / below;
-        b2[j] = (t * t - damping * t + 1.0) / below;
     }
     followingCubic(a1, p.widestOffset, p.a1);
     followingCubic(b1, p.widestOffset, p.b1);
-    followingCubic(b2, p.widestOffset, p.b2);
     followingCubic(p.nodeTangent, p.widestOffset, p.tangent);
 }
 

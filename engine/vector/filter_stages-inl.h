@@ -187,11 +187,16 @@ void fillFollowingFilterStepsOf(const FrameInputs in, const FollowingFilter& p,
     const DHalfF dh;
     const auto widest = hn::Set(dd, static_cast<double>(p.widestOffset));
     const auto one = hn::Set(dd, 1.0);
-    const CubicTerms a1(p.a1), b1(p.b1), b2(p.b2), tangent(p.tangent);
+    const CubicTerms a1(p.a1), b1(p.b1), tangent(p.tangent);
+    const auto four = hn::Set(dd, 4.0);
     auto smallest = hn::Set(dd, HUGE_VAL);
     for (int k = 0; k < lanes; k += static_cast<int>(hn::Lanes(dd))) {
         const auto offset = hn::PromoteTo(dd, hn::LoadU(dh, offsets + k));
-        StepCoefficients<hn::Vec<DD>> c{a1.of(offset), b1.of(offset), b2.of(offset)};
+        // 1 + b1 + b2 = 4 a1: b2 from a1 and b1, closer to the exact b2 than a cubic of its own.
+        const auto termA1 = a1.of(offset);
+        const auto termB1 = b1.of(offset);
+        StepCoefficients<hn::Vec<DD>> c{termA1, termB1,
+                                        hn::Sub(hn::MulSub(four, termA1, one), termB1)};
         hn::Vec<DD> cot = one;
         if (!kBroadband) {
             cot = hn::Div(one, tangent.of(offset));

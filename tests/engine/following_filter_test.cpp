@@ -44,7 +44,9 @@ Largest largestDifferences(const FollowingFilter& p) {
         const double b2 = (t * t - p.damping * t + 1.0) / below;
         d.a1 = std::max(d.a1, std::fabs(cubicAt(p.a1, offset) - a1) / a1);
         d.b1 = std::max(d.b1, std::fabs(cubicAt(p.b1, offset) - b1));
-        d.b2 = std::max(d.b2, std::fabs(cubicAt(p.b2, offset) - b2) / (1.0 - b2));
+        // b2 as the render loop forms it from a1 and b1: 1 + b1 + b2 = 4 a1.
+        const double derived = std::fma(4.0, cubicAt(p.a1, offset), -1.0) - cubicAt(p.b1, offset);
+        d.b2 = std::max(d.b2, std::fabs(derived - b2) / (1.0 - b2));
         d.tangent = std::max(d.tangent, std::fabs(cubicAt(p.tangent, offset) - t) / t);
     }
     return d;
@@ -70,7 +72,7 @@ TEST(FollowingFilter, CubicsGiveTheExactTermsOverTheirRange) {
                 const Largest d = largestDifferences(p);
                 // Below the single-precision rounding of the angle that every frame's terms
                 // carry anyway (about 1e-7 of the cotangent). The largest come from the lowest
-                // notes at 8 kHz and the largest Q: a1 6e-9, b1 1.2e-12, b2 1.6e-10.
+                // notes at 8 kHz and the largest Q: a1 6e-9, b1 1.2e-12, b2 3.2e-10.
                 EXPECT_LT(d.a1, 3e-8);
                 EXPECT_LT(d.b1, 1e-11);
                 EXPECT_LT(d.b2, 1e-9);
@@ -120,7 +122,7 @@ TEST(FollowingFilter, ServesOnlyNotesClearOfTheLimits) {
     for (int m = 0; m < kFollowingTerms; ++m) {
         EXPECT_EQ(kept.a1[m], fresh.a1[m]);
         EXPECT_EQ(kept.b1[m], fresh.b1[m]);
-        EXPECT_EQ(kept.b2[m], fresh.b2[m]);
+        EXPECT_EQ(kept.tangent[m], fresh.tangent[m]);
     }
 }
 
