@@ -134,7 +134,12 @@ struct NoiseRotation {
     std::int64_t segment;  // the segment seeded below; -1 for none
     double seedSine[kNoiseMaxGroupFrames];
     double seedCosine[kNoiseMaxGroupFrames];
+    // 2 pi times the seed's sine and cosine: turned, the slope of the scaling sine in cycles.
+    double seedSlopeSine[kNoiseMaxGroupFrames];
+    double seedSlopeCosine[kNoiseMaxGroupFrames];
     double seedCycles[kNoiseMaxGroupFrames];
+    // Whether the segment's cycles stay so few that a first-order correction is enough.
+    bool firstOrder;
 };
 
 // Where the chunk is in the time base and which slot is being filled, the time of the chunk's

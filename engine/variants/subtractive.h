@@ -114,6 +114,7 @@ struct Subtractive {
 
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 
 #include "engine/render_scratch.h"
 #include "engine/vector/kernels-inl.h"
@@ -193,12 +194,22 @@ struct SubtractiveVector {
             const auto cycles =
                 hn::Mul(f, timeOfFrames(segment * kNoiseSegmentFrames + lane, rate));
             const auto sc = preciseSineCosineOfCycles(dd, cycles);
+            const auto twoPi = hn::Set(dd, kTwoPiPrecise);
             hn::StoreU(sc.sine, dd, r.seedSine + lane);
             hn::StoreU(sc.cosine, dd, r.seedCosine + lane);
+            hn::StoreU(hn::Mul(twoPi, sc.sine), dd, r.seedSlopeSine + lane);
+            hn::StoreU(hn::Mul(twoPi, sc.cosine), dd, r.seedSlopeCosine + lane);
             hn::StoreU(cycles, dd, r.seedCycles + lane);
         }
         r.segment = segment;
+        r.firstOrder =
+            r.seedCycles[0] + kNoiseSegmentFrames * r.frequency / rate < kFirstOrderCycles;
     }
+
+    // Below this many cycles the rounding of the time base turns the scaling sine by so little
+    // (2 pi x a few units of 2^-33 cycles) that the turn's second-order term moves the noise's
+    // phase by less than 1e-12 cycles.
+    static constexpr double kFirstOrderCycles = 524288.0;  // 2^19
 
     // The noise's outer fractions of the chunk's groups into n.fractions, from the group that
     // holds the chunk's first frame.
@@ -212,8 +223,37 @@ struct SubtractiveVector {
         const int n0 = static_cast<int>(n.chunkStart - first * kGroupFrames);
         const int groups = (n0 + lanes + kGroupFrames - 1) / kGroupFrames;
         const auto f = hn::Set(dd, frequency);
-        const auto twoPi = hn::Set(dd, kTwoPiPrecise);
-        const auto half = hn::Set(dd, 0.5);
+        // 2 pi^2: the second-order term of the turn by 2 pi u is 2 pi^2 u^2 x the sine.
+        const auto halfTwoPiSquared = hn::Set(dd, 0.5 * kTwoPiPrecise * kTwoPiPrecise);
+        // The groups of one segment, from the i-th of the chunk and the m-th of the segment.
+        const auto groupsOf = [&](auto firstOrder, int i, int m, int end) HWY_ATTR {
+            for (; i < end; ++i, ++m) {
+                const auto turnSine = hn::Set(dd, r.turnSine[m]);
+                const auto turnCosine = hn::Set(dd, r.turnCosine[m]);
+                const auto turnCycles = hn::Set(dd, r.turnCycles[m]);
+                for (int lane = 0; lane < kGroupFrames; lane += static_cast<int>(hn::Lanes(dd))) {
+                    const auto sine =
+                        hn::MulAdd(hn::LoadU(dd, r.seedSine + lane), turnCosine,
+                                   hn::Mul(hn::LoadU(dd, r.seedCosine + lane), turnSine));
+                    // 2 pi x the cosine: the sine's slope per cycle.
+                    const auto slope =
+                        hn::NegMulAdd(hn::LoadU(dd, r.seedSlopeSine + lane), turnSine,
+                                      hn::Mul(hn::LoadU(dd, r.seedSlopeCosine + lane), turnCosine));
+                    const int at = i * kGroupFrames + lane;
+                    const auto cycles = hn::Mul(f, hn::LoadU(dd, n.groupTime + at));
+                    // The cycles less the seed's and the turn's: the rounding of the time base.
+                    const auto u =
+                        hn::Sub(hn::Sub(cycles, hn::LoadU(dd, r.seedCycles + lane)), turnCycles);
+                    const auto scale =
+                        decltype(firstOrder)::value
+                            ? hn::MulAdd(u, slope, sine)
+                            : hn::MulAdd(u,
+                                         hn::NegMulAdd(hn::Mul(halfTwoPiSquared, u), sine, slope),
+                                         sine);
+                    hn::StoreU(fractionOf(hn::Mul(scale, cycles)), dd, n.fractions + at);
+                }
+            }
+        };
         for (int i = 0; i < groups;) {
             const std::int64_t g = first + i;
             const std::int64_t segment = g / kSegmentGroups;
@@ -223,26 +263,12 @@ struct SubtractiveVector {
             // The groups of this segment that the chunk holds.
             const int m0 = static_cast<int>(g - segment * kSegmentGroups);
             const int end = std::min(groups, i + kSegmentGroups - m0);
-            for (int m = m0; i < end; ++i, ++m) {
-                const auto turnSine = hn::Set(dd, r.turnSine[m]);
-                const auto turnCosine = hn::Set(dd, r.turnCosine[m]);
-                const auto turnCycles = hn::Set(dd, r.turnCycles[m]);
-                for (int lane = 0; lane < kGroupFrames; lane += static_cast<int>(hn::Lanes(dd))) {
-                    const auto s0 = hn::LoadU(dd, r.seedSine + lane);
-                    const auto c0 = hn::LoadU(dd, r.seedCosine + lane);
-                    const auto sine = hn::MulAdd(s0, turnCosine, hn::Mul(c0, turnSine));
-                    const auto cosine = hn::NegMulAdd(s0, turnSine, hn::Mul(c0, turnCosine));
-                    const int at = i * kGroupFrames + lane;
-                    const auto cycles = hn::Mul(f, hn::LoadU(dd, n.groupTime + at));
-                    // The cycles less the seed's and the turn's: the rounding of the time base.
-                    const auto seedCycles = hn::LoadU(dd, r.seedCycles + lane);
-                    const auto off =
-                        hn::Mul(twoPi, hn::Sub(hn::Sub(cycles, seedCycles), turnCycles));
-                    const auto scale =
-                        hn::MulAdd(off, hn::NegMulAdd(hn::Mul(half, off), sine, cosine), sine);
-                    hn::StoreU(fractionOf(hn::Mul(scale, cycles)), dd, n.fractions + at);
-                }
+            if (r.firstOrder) {
+                groupsOf(std::true_type(), i, m0, end);
+            } else {
+                groupsOf(std::false_type(), i, m0, end);
             }
+            i = end;
         }
     }
 
