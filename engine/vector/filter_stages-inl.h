@@ -324,14 +324,6 @@ inline void fillSteadyFilterSteps(const FrameInputs& in, float frequency, float 
     f.smallestReach = steady.reach[0];
 }
 
-// A steady voice's feeds, from its 2 - b1 and 1 - b2 formed once: the same products.
-HWY_INLINE hn::Vec<DD> steadyFeedZ1(const FilterSteps& f, hn::Vec<DD> direct) {
-    return hn::Mul(direct, hn::Set(DD(), f.twoLessB1));
-}
-HWY_INLINE hn::Vec<DD> steadyFeedZ2(const FilterSteps& f, hn::Vec<DD> direct) {
-    return hn::Mul(direct, hn::Set(DD(), f.oneLessB2));
-}
-
 // A voice's b1 and b2 of the frames of the vector at `k`: when every voice is steady, its one
 // pair in every lane, read without touching the rest of its frames.
 template <bool kAllSteady>
@@ -399,6 +391,20 @@ HWY_INLINE void inputsThrough(InputRecurrence& r, hn::Vec<DD> b1, hn::Vec<DD> la
 HWY_INLINE hn::Vec<DD> inputsZ2Of(const InputRecurrence& r, hn::Vec<DD> lastB2,
                                   hn::Vec<DD> lastDirect) {
     return hn::NegMulAdd(lastB2, r.c2, feedZ2Of(lastDirect, lastB2));
+}
+
+// Calls voice(i) for each sounding voice in slot order, two a turn, so that recurrences whose
+// last two terms trade places at every voice need no copies between turns.
+template <class Voice>
+HWY_INLINE void forEachVoiceTwoATurn(int count, Voice&& voice) {
+    int i = 0;
+    for (; i + 2 <= count; i += 2) {
+        voice(i);
+        voice(i + 1);
+    }
+    if (i < count) {
+        voice(i);
+    }
 }
 
 // The frame's map and what its inputs add, from the recurrences after its last step.
@@ -471,7 +477,7 @@ bool fillChainMaps(RenderScratch& s, int count, int frames, int lanes) {
         const auto step = [&](InputRecurrence& q, int i, int at) HWY_ATTR {
             FilterSteps& f = s.soundingVoice[i]->filter;
             const double* lastDirect = i == 0 ? nullptr : s.soundingVoice[i - 1]->filter.direct;
-            // The same products as the moving voices' (steadyFeedZ1).
+            // The same product as the moving voices' feedZ1Of: 2 - b1 is formed once alike.
             const auto h =
                 chainFeedOf(hn::Mul(hn::LoadU(dd, f.direct + at), hn::Set(dd, twoLessB1[i])),
                             lastDirect == nullptr ? hn::Zero(dd) : hn::LoadU(dd, lastDirect + at),
@@ -489,20 +495,12 @@ bool fillChainMaps(RenderScratch& s, int count, int frames, int lanes) {
         int k = 0;
         for (; k + 4 * n <= lanes; k += 4 * n) {
             InputRecurrence a = inputRecurrenceStart(), b = a, c = a, d = a;
-            const auto voice = [&](int i) HWY_ATTR {
+            forEachVoiceTwoATurn(count, [&](int i) HWY_ATTR {
                 step(a, i, k);
                 step(b, i, k + n);
                 step(c, i, k + 2 * n);
                 step(d, i, k + 3 * n);
-            };
-            int i = 0;
-            for (; i + 2 <= count; i += 2) {
-                voice(i);
-                voice(i + 1);
-            }
-            if (i < count) {
-                voice(i);
-            }
+            });
             finish(a, k);
             finish(b, k + n);
             finish(c, k + 2 * n);
@@ -550,16 +548,7 @@ bool fillChainMaps(RenderScratch& s, int count, int frames, int lanes) {
                     lastDirect = hn::IfThenElse(runs, direct, lastDirect);
                 }
             };
-            // Two voices a turn, so that the recurrences' last two terms trade places without
-            // copies.
-            int i = 0;
-            for (; i + 2 <= count; i += 2) {
-                through(*s.soundingVoice[i]);
-                through(*s.soundingVoice[i + 1]);
-            }
-            if (i < count) {
-                through(*s.soundingVoice[i]);
-            }
+            forEachVoiceTwoATurn(count, [&](int i) HWY_ATTR { through(*s.soundingVoice[i]); });
             const ChainTerms t = chainTermsOf(r);
             store(t, k);
             hn::StoreU(q.c1, dd, m.c1 + k);
@@ -739,35 +728,22 @@ HWY_INLINE bool stepVoiceOutputs(RenderScratch& s, int count, int k, hn::Vec<DD>
     const auto within = [&](const FrameStates& z) {
         return hn::AllTrue(dd, hn::And(hn::Le(z.peak, zBound), hn::Le(hn::Abs(z.w), zBound)));
     };
-    // Two voices a turn, so that the recurrence's last two terms trade places without copies.
     FrameStates a = start(k);
     if (kWays == 1) {
-        const auto voice = [&](VoiceChunk& c) HWY_ATTR { step(c, c.filter.b1, c.filter.b2, a, k); };
-        int i = 0;
-        for (; i + 2 <= count; i += 2) {
-            voice(*s.soundingVoice[i]);
-            voice(*s.soundingVoice[i + 1]);
-        }
-        if (i < count) {
-            voice(*s.soundingVoice[i]);
-        }
+        forEachVoiceTwoATurn(count, [&](int i) HWY_ATTR {
+            VoiceChunk& c = *s.soundingVoice[i];
+            step(c, c.filter.b1, c.filter.b2, a, k);
+        });
         return within(a);
     }
     FrameStates b = start(k + n);
-    const auto voice = [&](VoiceChunk& c) HWY_ATTR {
+    forEachVoiceTwoATurn(count, [&](int i) HWY_ATTR {
+        VoiceChunk& c = *s.soundingVoice[i];
         const double* b1 = c.filter.b1;
         const double* b2 = c.filter.b2;
         step(c, b1, b2, a, k);
         step(c, b1, b2, b, k + n);
-    };
-    int i = 0;
-    for (; i + 2 <= count; i += 2) {
-        voice(*s.soundingVoice[i]);
-        voice(*s.soundingVoice[i + 1]);
-    }
-    if (i < count) {
-        voice(*s.soundingVoice[i]);
-    }
+    });
     return within(a) && within(b);
 }
 
